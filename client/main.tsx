@@ -4,6 +4,7 @@ import '@fontsource-variable/inter';
 import '@fontsource-variable/jetbrains-mono';
 import './assets/styles/tokens.css';
 import './assets/styles/base.css';
+import './assets/styles/ui.css';
 import { App } from './core/app/App';
 
 const root = document.getElementById('root');
