@@ -1,0 +1,66 @@
+import { Hono } from 'hono';
+import { email, nullable, object, text } from '../http/schema.ts';
+import {
+  continueWithEmail,
+  joinFromInvite,
+  linkAbout,
+  openLink,
+  signIn,
+  signInWithCode,
+  signUp,
+} from '../store/sign-in.ts';
+import { bearerToken, noContent, readBody, signedIn, type ApiContext } from './context.ts';
+
+const password = () => text({ min: 8, max: 200, trim: false });
+const token = () => text({ min: 1, max: 200 });
+
+const signUpBody = object({
+  email: [email(), 'The email'],
+  password: [password(), 'The password'],
+  display_name: [text({ min: 1, max: 80 }), 'Your name'],
+  workspace_name: [nullable(text({ min: 1, max: 80 })), 'The workspace name'],
+  invite_token: [nullable(token()), 'The invite'],
+});
+const signInBody = object({
+  email: [email(), 'The email'],
+  password: [text({ min: 1, max: 200, trim: false }), 'The password'],
+});
+const emailBody = object({ email: [email(), 'The email'] });
+const codeBody = object({
+  email: [email(), 'The email'],
+  code: [text({ pattern: /^\d{6}$/, patternMessage: 'The code is 6 digits.' }), 'The code'],
+});
+const linkBody = object({ token: [token(), 'The link'], password: [nullable(password()), 'The password'] });
+const aboutBody = object({ token: [token(), 'The link'] });
+const joinBody = object({
+  invite_token: [token(), 'The invite'],
+  email: [email(), 'The email'],
+  display_name: [text({ min: 1, max: 80 }), 'Your name'],
+});
+
+export function authRoutes(ctx: ApiContext): Hono {
+  const { store, settings } = ctx;
+  const app = new Hono();
+  app.post('/auth/sign-up', async (c) => c.json(await signUp(store, settings, await readBody(c, signUpBody))));
+  app.post('/auth/sign-in', async (c) => c.json(await signIn(store, await readBody(c, signInBody))));
+  app.post('/auth/email', async (c) => {
+    continueWithEmail(store, settings, (await readBody(c, emailBody)).email);
+    return noContent(c);
+  });
+  app.post('/auth/code', async (c) => {
+    const body = await readBody(c, codeBody);
+    return c.json(await signInWithCode(store, settings, body.email, body.code));
+  });
+  app.post('/auth/link', async (c) => {
+    const body = await readBody(c, linkBody);
+    return c.json(await openLink(store, settings, body.token, body.password));
+  });
+  app.post('/auth/link/about', async (c) => c.json(linkAbout(store, (await readBody(c, aboutBody)).token)));
+  app.post('/auth/join', async (c) => c.json(joinFromInvite(store, await readBody(c, joinBody))));
+  app.post('/auth/sign-out', (c) => {
+    signedIn(ctx, c);
+    store.revokeToken(bearerToken(c.req.header('Authorization')));
+    return noContent(c);
+  });
+  return app;
+}

@@ -1,0 +1,55 @@
+import type { Context } from 'hono';
+import { badRequest, unauthorized } from '../http/errors.ts';
+import type { Check } from '../http/schema.ts';
+import type { SignInSettings } from '../store/sign-in.ts';
+import type { Store } from '../store/store.ts';
+import type { User } from '../store/types.ts';
+
+/** What every API family needs: the store and the server's settings. */
+export interface ApiContext {
+  store: Store;
+  settings: SignInSettings & { version: string };
+}
+
+export function bearerToken(header: string | undefined | null): string {
+  const match = /^Bearer[ ]+(\S+)\s*$/i.exec(header ?? '');
+  return match ? match[1] : '';
+}
+
+/** The signed-in person, or 401 for a missing or unknown token. */
+export function signedIn(ctx: ApiContext, c: Context): User {
+  const token = bearerToken(c.req.header('Authorization'));
+  const user = ctx.store.userForToken(token);
+  if (!user) throw unauthorized(token !== '');
+  return user;
+}
+
+const MAX_BODY = 1024 * 1024;
+
+/** The JSON body checked against its shape; a refusal here leaves everything as it was. */
+export async function readBody<T>(c: Context, check: Check<T>): Promise<T> {
+  const raw = await c.req.text();
+  if (raw.length > MAX_BODY) throw badRequest('The request is too large.');
+  let value: unknown;
+  try {
+    value = raw.trim() === '' ? undefined : JSON.parse(raw);
+  } catch {
+    throw badRequest('The request body is not valid JSON.');
+  }
+  if (value === undefined) throw badRequest('The request has no body; it needs a JSON object.');
+  return check(value, 'The request body');
+}
+
+/** A whole number from the query, or the fallback when absent; anything else is refused. */
+export function queryInt(c: Context, name: string, fallback: number | null, min: number, max: number): number | null {
+  const raw = c.req.query(name);
+  if (raw === undefined || raw === '') return fallback;
+  if (!/^\d+$/.test(raw)) throw badRequest(`“${name}” must be a whole number.`);
+  const value = Number(raw);
+  if (value < min || value > max) throw badRequest(`“${name}” must be between ${min} and ${max}.`);
+  return value;
+}
+
+export function noContent(c: Context): Response {
+  return c.body(null, 204);
+}

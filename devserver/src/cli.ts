@@ -1,0 +1,68 @@
+import { createServer } from './server.ts';
+import { DEMO_EMAIL, demoPassword, seedFor, type SeedName } from './store/seed.ts';
+import { Store } from './store/store.ts';
+
+const USAGE = 'Usage: cli.ts [--port N] [--seed empty|demo] [--no-email]';
+
+function parseArgs(argv: string[]): { port: number; seed: SeedName; sendsEmail: boolean } {
+  let port = 8787;
+  let seed: SeedName = 'demo';
+  let sendsEmail = true;
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    const [name, inline] = arg.includes('=') ? arg.split(/=(.*)/s, 2) : [arg, undefined];
+    const value = () => inline ?? argv[++i];
+    if (name === '--port') {
+      const text = value();
+      if (!/^\d{1,5}$/.test(text ?? '') || Number(text) > 65535) throw new Error(`--port needs a number from 0 to 65535.`);
+      port = Number(text);
+    } else if (name === '--seed') {
+      const text = value();
+      if (text !== 'empty' && text !== 'demo') throw new Error('--seed is "empty" or "demo".');
+      seed = text;
+    } else if (name === '--no-email') {
+      sendsEmail = false;
+    } else if (name === '--help' || name === '-h') {
+      process.stdout.write(`${USAGE}\n`);
+      process.exit(0);
+    } else {
+      throw new Error(`Unknown option ${arg}.`);
+    }
+  }
+  return { port, seed, sendsEmail };
+}
+
+async function main(): Promise<void> {
+  let args;
+  try {
+    args = parseArgs(process.argv.slice(2));
+  } catch (err) {
+    process.stderr.write(`devserver: ${(err as Error).message}\n${USAGE}\n`);
+    process.exit(2);
+  }
+  const password = demoPassword();
+  const store = new Store({ seed: seedFor(args.seed, password) });
+  const server = createServer(store, { sendsEmail: args.sendsEmail });
+  let listening;
+  try {
+    listening = await server.listen(args.port, '127.0.0.1');
+  } catch (err) {
+    process.stderr.write(`devserver: could not listen on 127.0.0.1:${args.port}: ${(err as Error).message}\n`);
+    process.exit(1);
+  }
+  process.stdout.write(`Dovrel Dore development server listening on ${listening.url}\n`);
+  if (args.seed === 'demo') process.stdout.write(`Demo account: ${DEMO_EMAIL}, password ${password}\n`);
+
+  let stopping = false;
+  const stop = () => {
+    if (stopping) return;
+    stopping = true;
+    listening.close().then(() => process.exit(0));
+    // Do not hang on a connection that refuses to close.
+    setTimeout(() => process.exit(0), 2000).unref();
+  };
+  process.on('SIGINT', stop);
+  process.on('SIGTERM', stop);
+}
+
+void main();

@@ -1,0 +1,135 @@
+import { readFileSync } from 'node:fs';
+import type { AddressInfo } from 'node:net';
+import { fileURLToPath } from 'node:url';
+import { createAdaptorServer } from '@hono/node-server';
+import { Hono } from 'hono';
+import { cors } from 'hono/cors';
+import { authRoutes } from './api/auth.ts';
+import type { ApiContext } from './api/context.ts';
+import { eventRoutes } from './api/events.ts';
+import { infoRoutes } from './api/info.ts';
+import { meRoutes } from './api/me.ts';
+import { projectRoutes } from './api/projects.ts';
+import { workspaceRoutes } from './api/workspaces.ts';
+import { devRoutes } from './dev/routes.ts';
+import { isAllowedOrigin } from './http/cors.ts';
+import { ApiError, errorBody } from './http/errors.ts';
+import { RequestLog } from './http/request-log.ts';
+import { serveClient } from './http/static.ts';
+import type { Store } from './store/store.ts';
+import { StreamHub } from './streams/hub.ts';
+
+export interface ServerOptions {
+  /** The built client; by default client/dist of this repository. */
+  clientDir?: string;
+  /** Whether the server "sends" mail (to the outbox). Without it people sign in with passwords. */
+  sendsEmail?: boolean;
+  signUpOpen?: boolean;
+  /** The address links in mails point to; by default the address the server listens on. */
+  publicUrl?: string;
+  /** Where unexpected failures are reported (one line each); standard error by default. */
+  log?: (line: string) => void;
+}
+
+export interface ListeningServer {
+  port: number;
+  url: string;
+  close(): Promise<void>;
+}
+
+export interface DevServer {
+  app: Hono;
+  store: Store;
+  requests: RequestLog;
+  listen(port: number, host?: string): Promise<ListeningServer>;
+}
+
+const DEFAULT_CLIENT_DIR = fileURLToPath(new URL('../../client/dist', import.meta.url));
+
+function readVersion(): string {
+  try {
+    const pkg = JSON.parse(readFileSync(new URL('../../package.json', import.meta.url), 'utf8')) as { version?: string };
+    return pkg.version ?? '0.0.0';
+  } catch {
+    return '0.0.0';
+  }
+}
+
+/** Builds the whole server without listening; listen() binds it. */
+export function createServer(store: Store, options: ServerOptions = {}): DevServer {
+  const log = options.log ?? ((line: string) => process.stderr.write(`${line}\n`));
+  let boundUrl = options.publicUrl ?? 'http://127.0.0.1:8787';
+  const ctx: ApiContext = {
+    store,
+    settings: {
+      sendsEmail: options.sendsEmail ?? true,
+      signUpOpen: options.signUpOpen ?? true,
+      publicUrl: () => boundUrl,
+      version: readVersion(),
+    },
+  };
+  const requests = new RequestLog();
+  const clientDir = options.clientDir ?? DEFAULT_CLIENT_DIR;
+
+  const app = new Hono();
+  app.use('*', async (c, next) => {
+    if (!(c.req.method === 'GET' && c.req.path === '/dev/requests')) requests.add(c.req.method, c.req.path);
+    await next();
+  });
+  const corsRule = cors({
+    origin: (origin) => (isAllowedOrigin(origin) ? origin : null),
+    allowMethods: ['GET', 'POST', 'PUT', 'PATCH', 'DELETE'],
+    allowHeaders: ['Authorization', 'Content-Type'],
+    exposeHeaders: ['Content-Disposition'],
+    maxAge: 600,
+  });
+  app.use('/v1/*', corsRule);
+  app.use('/dev/*', corsRule);
+
+  // One module per API family, as in the client's catalogue.
+  for (const family of [infoRoutes, authRoutes, meRoutes, workspaceRoutes, projectRoutes, eventRoutes]) {
+    app.route('/v1', family(ctx));
+  }
+  app.route('/dev', devRoutes(ctx, requests));
+  app.all('/v1/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
+  app.all('/dev/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
+  app.get('*', (c) => serveClient(clientDir, c.req.path));
+
+  app.notFound((c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
+  app.onError((err, c) => {
+    if (err instanceof ApiError) return c.json(errorBody(err.code, err.message), err.status);
+    log(`devserver: ${c.req.method} ${c.req.path} failed: ${err instanceof Error ? err.stack : String(err)}`);
+    return c.json(errorBody('internal', 'Something went wrong on the server. Try again.'), 500);
+  });
+
+  return {
+    app,
+    store,
+    requests,
+    async listen(port: number, host = '127.0.0.1'): Promise<ListeningServer> {
+      const server = createAdaptorServer({ fetch: app.fetch });
+      const hub = new StreamHub(store, requests);
+      server.on('upgrade', (req, socket, head) => hub.upgrade(req, socket, head));
+      await new Promise<void>((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(port, host, () => {
+          server.off('error', reject);
+          resolve();
+        });
+      });
+      const actual = (server.address() as AddressInfo).port;
+      const url = `http://${host.includes(':') ? `[${host}]` : host}:${actual}`;
+      if (!options.publicUrl) boundUrl = url;
+      return {
+        port: actual,
+        url,
+        close: () =>
+          new Promise<void>((resolve) => {
+            hub.closeAll();
+            server.close(() => resolve());
+            if ('closeAllConnections' in server) server.closeAllConnections();
+          }),
+      };
+    },
+  };
+}
