@@ -6,7 +6,10 @@ export const FALLBACK_SERVER_ADDRESS = 'http://127.0.0.1:8787';
 
 /** The build's public server address without trailing slashes, or the local default when it gives none. */
 export function hostedDefaultAddress(): string {
-  const built = typeof __DOVREL_PUBLIC_SERVER__ === 'string' ? __DOVREL_PUBLIC_SERVER__ : '';
+  return hostedAddressFrom(typeof __DOVREL_PUBLIC_SERVER__ === 'string' ? __DOVREL_PUBLIC_SERVER__ : '');
+}
+
+export function hostedAddressFrom(built: string): string {
   const address = normaliseServerAddress(built);
   return address === '' ? FALLBACK_SERVER_ADDRESS : address;
 }

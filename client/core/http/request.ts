@@ -14,6 +14,7 @@ import {
 
 export {
   FALLBACK_SERVER_ADDRESS,
+  hostedAddressFrom,
   hostedDefaultAddress,
   initialServerAddress,
   serverAddress,

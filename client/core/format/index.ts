@@ -1,0 +1,3 @@
+export * from './people.ts';
+export * from './time.ts';
+export * from './words.ts';
