@@ -75,6 +75,37 @@ export class StreamTestServer {
     this.log.set(projectId, list);
   }
 
+  /** Appends events to the log and sends them to every open stream of that project. */
+  publish(projectId: string, ...events: EventEnvelope[]): void {
+    this.append(projectId, ...events);
+    for (const c of this.connections) {
+      if (c.isClosed || c.path !== `/projects/${projectId}/stream`) continue;
+      for (const event of events) c.send({ type: 'event', event });
+    }
+  }
+
+  /** Behaves like the real server for project streams: after hello, the log after the cursor, then caught_up. */
+  serveLog(): void {
+    this.onConnection = (c) => {
+      void c.hello.then((hello) => {
+        const projectId = c.path.match(/^\/projects\/([^/]+)\/stream$/)?.[1];
+        if (!projectId) return;
+        const after = Number(hello.after ?? 0);
+        for (const event of this.log.get(projectId) ?? []) if (event.seq > after) c.send({ type: 'event', event });
+        c.send({ type: 'caught_up' });
+      });
+    };
+  }
+
+  /** Project stream connections still open. */
+  openStreams(projectId: string): TestConnection[] {
+    return this.connections.filter((c) => !c.isClosed && c.path === `/projects/${projectId}/stream`);
+  }
+
+  eventRequests(projectId: string): string[] {
+    return this.requests.filter((r) => r.startsWith(`/v1/projects/${projectId}/events`));
+  }
+
   private accept(socket: ServerSocket, req: IncomingMessage): void {
     let helloResolve: (m: Record<string, unknown>) => void = () => {};
     let closedResolve: () => void = () => {};
@@ -148,9 +179,9 @@ const realSetTimeout = globalThis.setTimeout;
 
 /** Waits in real time (untouched by fake timers) until `check` holds. */
 export async function until(check: () => boolean, what = 'condition', limitMs = 3000): Promise<void> {
-  const start = Date.now();
+  const start = performance.now();
   while (!check()) {
-    if (Date.now() - start > limitMs) throw new Error(`timed out waiting for ${what}`);
+    if (performance.now() - start > limitMs) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => realSetTimeout(resolve, 5));
   }
 }
