@@ -1,16 +1,17 @@
-import type { ComponentType } from "react";
+// Account settings: the "Your account" pages of the settings frame.
+import type { ComponentType } from 'react';
+import { ApiPage } from './ApiPage';
+import { AppearancePage } from './AppearancePage';
+import { NotificationsPage } from './NotificationsPage';
+import { PasskeysPage } from './PasskeysPage';
+import { ProfilePage } from './ProfilePage';
 
-export type AccountPage = "profile" | "passkeys" | "notifications" | "appearance" | "api";
+export type AccountPage = 'profile' | 'passkeys' | 'notifications' | 'appearance' | 'api';
 
-function Pending() {
-  return null;
-}
-
-// Filled in page by page; the settings frame routes to these by name.
 export const accountPages: Record<AccountPage, ComponentType> = {
-  profile: Pending,
-  passkeys: Pending,
-  notifications: Pending,
-  appearance: Pending,
-  api: Pending,
+  profile: ProfilePage,
+  passkeys: PasskeysPage,
+  notifications: NotificationsPage,
+  appearance: AppearancePage,
+  api: ApiPage,
 };
