@@ -148,10 +148,13 @@ describe('request: refused token', () => {
     next = { status: 401, body: json({ error: { code: 'signed_out', message: 'Sign in again.' } }) };
     const order: string[] = [];
     hook.mockImplementation(() => order.push('hook'));
-    const error = await request('GET', '/me').catch((e: ServerError) => {
-      order.push('error');
-      return e;
-    });
+    const error = await request('GET', '/me').then(
+      () => null,
+      (e: ServerError) => {
+        order.push('error');
+        return e;
+      },
+    );
     expect(order).toEqual(['hook', 'error']);
     expect(hook).toHaveBeenCalledTimes(1);
     expect([error?.message, error?.code, error?.status]).toEqual(['Sign in again.', 'signed_out', 401]);
