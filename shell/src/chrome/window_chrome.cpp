@@ -1,0 +1,217 @@
+#include "chrome/window_chrome.h"
+
+#include "app/identity.h"
+#include "chrome/button_layout.h"
+#include "chrome/shape.h"
+#include "host/json.h"
+
+#include <X11/extensions/shape.h>
+
+#include <vector>
+
+namespace dovrel::chrome {
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr char kArch[] = "x86_64";
+#elif defined(__aarch64__)
+constexpr char kArch[] = "aarch64";
+#else
+constexpr char kArch[] = "unknown";
+#endif
+
+// Window-manager position from a page position, on the main thread.
+void root_position(const X11Support &x, Window top, double px, double py, double scale, int &rx, int &ry) {
+    const int X = to_physical(px, scale), Y = to_physical(py, scale);
+    Window child = 0;
+    if (!x.api().TranslateCoordinates(x.display(), top, x.root(), X, Y, &rx, &ry, &child)) {
+        rx = X;
+        ry = Y;
+    }
+}
+
+XEvent client_message(const X11Support &x, Window top, Atom type, long d0, long d1, long d2, long d3, long d4) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.serial = 0;
+    ev.xclient.send_event = True;
+    ev.xclient.display = x.display();
+    ev.xclient.window = top;
+    ev.xclient.message_type = type;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = d0;
+    ev.xclient.data.l[1] = d1;
+    ev.xclient.data.l[2] = d2;
+    ev.xclient.data.l[3] = d3;
+    ev.xclient.data.l[4] = d4;
+    return ev;
+}
+
+}  // namespace
+
+WindowChrome::WindowChrome(host::Window &window, std::FILE *err)
+    : window_(window), err_(err), radius_(kInitialCornerRadius) {}
+
+WindowChrome::~WindowChrome() = default;
+
+void WindowChrome::initialise_x11() { initialise_x11("libX11.so.6", "libXext.so.6"); }
+
+void WindowChrome::initialise_x11(const char *x11_library, const char *xext_library) {
+    if (x11_.load()) return;
+    auto support = X11Support::open(x11_library, xext_library);
+    if (!support) return;
+    auto xid = window_.x11_window();
+    if (!xid) return;
+    const Window top = support->top_level_of(*xid);
+    XClassHint hint;
+    hint.res_name = const_cast<char *>(app::kWindowClass);
+    hint.res_class = const_cast<char *>(app::kWindowClass);
+    support->api().SetClassHint(support->display(), top, &hint);
+    support->api().Flush(support->display());
+
+    owned_x11_ = std::move(support);
+    top_level_.store(top);
+    x11_.store(owned_x11_.get());
+    if (!applier_.exchange(true)) {
+        apply_shape();
+        window_.add_listener([this](host::WindowEvent e) {
+            if (e == host::WindowEvent::Resized || e == host::WindowEvent::ScaleChanged ||
+                e == host::WindowEvent::StateChanged)
+                apply_shape();
+        });
+    }
+}
+
+void WindowChrome::apply_shape() const {
+    const X11Support *x = x11_.load();
+    if (!x) return;
+    const Window top = top_level_.load();
+    if (window_.is_maximized() || window_.is_fullscreen()) {
+        x->api().ShapeCombineMask(x->display(), top, ShapeBounding, 0, 0, None, ShapeSet);
+        x->api().Flush(x->display());
+        return;
+    }
+    auto size = window_.physical_size();
+    auto scale = window_.scale_factor();
+    if (!size || !scale) return;
+    std::vector<ShapeRect> shape = rounded_shape(radius_.load(), *scale, size->first, size->second);
+    std::vector<XRectangle> rects;
+    rects.reserve(shape.size());
+    for (const ShapeRect &r : shape) rects.push_back({r.x, r.y, r.width, r.height});
+    x->api().ShapeCombineRectangles(x->display(), top, ShapeBounding, 0, 0, rects.data(),
+                                    static_cast<int>(rects.size()), ShapeSet, Unsorted);
+    x->api().Flush(x->display());
+}
+
+std::string WindowChrome::shell_info() {
+    return std::string("{\"kind\":\"desktop\",\"engine\":\"chromium\",\"shellVersion\":") +
+           host::json_quote(app::kVersion) + ",\"os\":\"linux\",\"arch\":\"" + kArch + "\"}";
+}
+
+void WindowChrome::set_corner_radius(double radius) {
+    if (!corner_radius_accepted(radius)) return;
+    radius_.store(radius);
+    if (applier_.load()) window_.run_on_main([this] { apply_shape(); });
+}
+
+void WindowChrome::start_drag(Direction direction, double x, double y) {
+    const std::string name(direction_name(direction));
+    const X11Support *support = x11_.load();
+    if (!support) {
+        std::fprintf(err_,
+                     "dovrel-work: cannot %s the window: there is no X11 connection (is this a "
+                     "Wayland-only session?)\n",
+                     name.c_str());
+        std::fflush(err_);
+        return;
+    }
+    auto scale = window_.scale_factor();
+    if (!scale) {
+        std::fprintf(err_, "dovrel-work: cannot %s the window: its scale is unknown\n", name.c_str());
+        std::fflush(err_);
+        return;
+    }
+    const Window top = top_level_.load();
+    std::FILE *err = err_;
+    window_.run_on_main([support, top, direction, x, y, s = *scale, name, err] {
+        int rx = 0, ry = 0;
+        root_position(*support, top, x, y, s, rx, ry);
+        support->api().UngrabPointer(support->display(), CurrentTime);
+        Atom type = support->api().InternAtom(support->display(), "_NET_WM_MOVERESIZE", False);
+        XEvent ev = client_message(*support, top, type, rx, ry, direction_code(direction), 1, 1);
+        Status sent = support->api().SendEvent(support->display(), support->root(), False,
+                                               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        support->api().Flush(support->display());
+        if (!sent) {
+            std::fprintf(err, "dovrel-work: the window manager was not sent the %s request\n", name.c_str());
+            std::fflush(err);
+        }
+    });
+}
+
+void WindowChrome::start_window_resize(std::string_view edge, double x, double y) {
+    auto direction = edge_named(edge);
+    if (!direction) {
+        std::fprintf(err_, "dovrel-work: cannot resize the window from an edge called %.*s\n",
+                     static_cast<int>(edge.size()), edge.data());
+        std::fflush(err_);
+        return;
+    }
+    start_drag(*direction, x, y);
+}
+
+void WindowChrome::show_window_menu(double x, double y) {
+    const X11Support *support = x11_.load();
+    if (!support) return;
+    auto scale = window_.scale_factor();
+    if (!scale) return;
+    const Window top = top_level_.load();
+    window_.run_on_main([support, top, x, y, s = *scale] {
+        int rx = 0, ry = 0;
+        root_position(*support, top, x, y, s, rx, ry);
+        Atom type = support->api().InternAtom(support->display(), "_GTK_SHOW_WINDOW_MENU", False);
+        XEvent ev = client_message(*support, top, type, 0, rx, ry, 0, 0);
+        support->api().SendEvent(support->display(), support->root(), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        support->api().Flush(support->display());
+    });
+}
+
+void WindowChrome::register_commands(host::Bridge &bridge) {
+    using host::ArgType;
+    using host::RunOn;
+    const std::string null = "null";
+    bridge.add({"shell_info", {}, RunOn::Worker, [](const host::Args &) { return shell_info(); }});
+    bridge.add({"set_corner_radius", {{"radius", ArgType::Number}}, RunOn::Worker, [this, null](const host::Args &a) {
+                    set_corner_radius(a.number("radius"));
+                    return null;
+                }});
+    bridge.add({"start_window_move",
+                {{"x", ArgType::Number}, {"y", ArgType::Number}},
+                RunOn::Worker,
+                [this, null](const host::Args &a) {
+                    start_drag(Direction::Move, a.number("x"), a.number("y"));
+                    return null;
+                }});
+    bridge.add({"start_window_resize",
+                {{"edge", ArgType::Text}, {"x", ArgType::Number}, {"y", ArgType::Number}},
+                RunOn::Worker,
+                [this, null](const host::Args &a) {
+                    start_window_resize(a.text("edge"), a.number("x"), a.number("y"));
+                    return null;
+                }});
+    bridge.add({"show_window_menu",
+                {{"x", ArgType::Number}, {"y", ArgType::Number}},
+                RunOn::Worker,
+                [this, null](const host::Args &a) {
+                    show_window_menu(a.number("x"), a.number("y"));
+                    return null;
+                }});
+    bridge.add({"window_button_layout", {}, RunOn::Worker, [](const host::Args &) {
+                    auto layout = read_button_layout();
+                    return layout ? host::json_quote(*layout) : std::string("null");
+                }});
+}
+
+}  // namespace dovrel::chrome

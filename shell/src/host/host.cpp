@@ -1,0 +1,368 @@
+#include "host/host.h"
+
+#include "app/embedded_files.h"
+#include "app/identity.h"
+#include "app/window_config.h"
+#include "chrome/directions.h"
+#include "host/file_server.h"
+#include "host/json.h"
+#include "host/outside_links.h"
+#include "host/page_scripts.h"
+
+#include <gdk/x11/gdkx.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace dovrel::host {
+
+namespace {
+
+void run_task(void *data) {
+    std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()> *>(data));
+    (*task)();
+}
+
+void serve_embedded(void *, const char *path, dovrel_engine_response *response) {
+    ServedFile f = serve(app::embedded_files(), path);
+    dovrel_engine_response_set(response, f.status, f.content_type.c_str(), f.body.data(), f.body.size());
+}
+
+std::string profile_directory(const char *base) {
+    char *p = g_build_filename(base, app::kApplicationId, nullptr);
+    std::string s = p;
+    g_free(p);
+    return s;
+}
+
+const char *json_bool(bool b) { return b ? "true" : "false"; }
+
+GdkSurfaceEdge surface_edge(chrome::Direction d) {
+    switch (d) {
+    case chrome::Direction::NorthWest: return GDK_SURFACE_EDGE_NORTH_WEST;
+    case chrome::Direction::North: return GDK_SURFACE_EDGE_NORTH;
+    case chrome::Direction::NorthEast: return GDK_SURFACE_EDGE_NORTH_EAST;
+    case chrome::Direction::East: return GDK_SURFACE_EDGE_EAST;
+    case chrome::Direction::SouthEast: return GDK_SURFACE_EDGE_SOUTH_EAST;
+    case chrome::Direction::South: return GDK_SURFACE_EDGE_SOUTH;
+    case chrome::Direction::SouthWest: return GDK_SURFACE_EDGE_SOUTH_WEST;
+    default: return GDK_SURFACE_EDGE_WEST;
+    }
+}
+
+}  // namespace
+
+Host::Host() : bridge_(app::kPageOrigin) {}
+
+Host::~Host() {
+    if (view_) dovrel_engine_view_destroy(view_);
+    if (window_) gtk_window_destroy(window_);
+    if (loop_) g_main_loop_unref(loop_);
+}
+
+HostOrError Host::create() {
+    // Always X11: the window chrome speaks to the X server directly, and on
+    // Wayland desktops we run under the compatibility server.
+    g_setenv("GDK_BACKEND", "x11", TRUE);
+    gdk_set_allowed_backends("x11");
+    g_set_prgname(app::kWindowClass);
+    g_set_application_name(app::kProductName);
+    if (!gtk_init_check()) return {nullptr, "cannot open an X11 display (is DISPLAY set?)"};
+    if (!dovrel_engine_initialize()) return {nullptr, "the browser engine did not start"};
+
+    std::unique_ptr<Host> host(new Host());
+    host->loop_ = g_main_loop_new(nullptr, FALSE);
+    host->build_window();
+    if (!host->view_) return {nullptr, "the browser view could not be created"};
+    host->register_window_operations();
+    return {std::move(host), {}};
+}
+
+void Host::build_window() {
+    const app::WindowConfig &c = app::kMainWindow;
+    window_ = GTK_WINDOW(gtk_window_new());
+    gtk_window_set_title(window_, c.title);
+    gtk_window_set_default_size(window_, c.width, c.height);
+    gtk_widget_set_size_request(GTK_WIDGET(window_), c.min_width, c.min_height);
+    gtk_window_set_decorated(window_, c.decorations);
+    gtk_window_set_resizable(window_, c.resizable);
+    if (c.transparent) {
+        GtkCssProvider *css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "window.dovrel-main { background: none; box-shadow: none; }", -1);
+        gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(css),
+                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(css);
+        gtk_widget_add_css_class(GTK_WIDGET(window_), "dovrel-main");
+    }
+    g_signal_connect(window_, "realize", G_CALLBACK(on_realize), this);
+    g_signal_connect(window_, "close-request", G_CALLBACK(on_close_request), this);
+
+    const std::string data = profile_directory(g_get_user_data_dir());
+    const std::string cache = profile_directory(g_get_user_cache_dir());
+    dovrel_engine_view_options options{};
+    options.scheme = app::kPageScheme;
+    options.serve = serve_embedded;
+    options.new_window = on_new_window;
+    options.load_changed = on_load;
+    options.user = this;
+    options.data_directory = data.c_str();
+    options.cache_directory = cache.c_str();
+    options.transparent = c.transparent;
+    options.hardware_acceleration = 0;
+    view_ = dovrel_engine_view_create(window_, &options);
+    if (!view_) return;
+
+    const std::string own_pages = std::string(app::kPageOrigin) + "/*";
+    const char *allow[] = {own_pages.c_str(), nullptr};
+    dovrel_engine_view_add_channel(view_, kBridgeChannel, kHostWorld, on_bridge_message, this);
+    dovrel_engine_view_add_channel(view_, kDragChannel, kHostWorld, on_drag_message, this);
+    dovrel_engine_view_add_script(view_, kBridgeScript, allow, nullptr);
+    dovrel_engine_view_add_script(view_, kBridgeRelayScript, allow, kHostWorld);
+    dovrel_engine_view_add_script(view_, kDragRegionScript, nullptr, kHostWorld);
+}
+
+void Host::on_ready(std::function<void()> ready) { ready_.push_back(std::move(ready)); }
+void Host::add_page_script(const char *source) { dovrel_engine_view_add_script(view_, source, nullptr, nullptr); }
+void Host::on_page_loaded(std::function<void()> loaded) { loaded_.push_back(std::move(loaded)); }
+
+void Host::run() {
+    dovrel_engine_view_load(view_, app::kPageUri);
+    gtk_window_present(window_);
+    g_main_loop_run(loop_);
+}
+
+void Host::on_realize(GtkWidget *, Host *self) { self->realized(); }
+
+void Host::realized() {
+    GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_));
+    scale_.store(gdk_surface_get_scale_factor(surface));
+    g_signal_connect(surface, "layout", G_CALLBACK(on_surface_layout), this);
+    g_signal_connect(surface, "notify::scale-factor", G_CALLBACK(on_scale_notify), this);
+    g_signal_connect(surface, "notify::state", G_CALLBACK(on_state_notify), this);
+    if (ready_done_) return;
+    ready_done_ = true;
+    for (auto &r : ready_) r();
+}
+
+gboolean Host::on_close_request(GtkWindow *, Host *self) {
+    g_main_loop_quit(self->loop_);
+    return TRUE;  // the process ends with the loop; nothing to tear down first
+}
+
+void Host::on_surface_layout(GdkSurface *, int width, int height, Host *self) {
+    if (width == self->last_width_ && height == self->last_height_) return;
+    self->last_width_ = width;
+    self->last_height_ = height;
+    self->surface_changed(WindowEvent::Resized);
+}
+
+void Host::on_scale_notify(GObject *object, GParamSpec *, Host *self) {
+    self->scale_.store(gdk_surface_get_scale_factor(GDK_SURFACE(object)));
+    self->surface_changed(WindowEvent::ScaleChanged);
+}
+
+void Host::on_state_notify(GObject *object, GParamSpec *, Host *self) {
+    GdkToplevelState state = gdk_toplevel_get_state(GDK_TOPLEVEL(object));
+    bool maximized = state & GDK_TOPLEVEL_STATE_MAXIMIZED;
+    bool fullscreen = state & GDK_TOPLEVEL_STATE_FULLSCREEN;
+    bool focused = state & GDK_TOPLEVEL_STATE_FOCUSED;
+    if (maximized != self->last_maximized_ || fullscreen != self->last_fullscreen_) {
+        self->last_maximized_ = maximized;
+        self->last_fullscreen_ = fullscreen;
+        self->surface_changed(WindowEvent::StateChanged);
+    }
+    if (focused != self->last_focused_) {
+        self->last_focused_ = focused;
+        self->surface_changed(WindowEvent::Focus);
+    }
+}
+
+void Host::surface_changed(WindowEvent event) {
+    for (auto &l : listeners_) l(event);
+    switch (event) {
+    case WindowEvent::Resized:
+    case WindowEvent::StateChanged: {
+        auto size = physical_size();
+        if (size)
+            emit_to_page("resize", "{\"width\":" + std::to_string(size->first) +
+                                       ",\"height\":" + std::to_string(size->second) + "}");
+        break;
+    }
+    case WindowEvent::ScaleChanged:
+        emit_to_page("scale-change", "{\"scaleFactor\":" + std::to_string(scale_.load()) + "}");
+        break;
+    case WindowEvent::Focus:
+        emit_to_page("focus", std::string("{\"focused\":") + json_bool(last_focused_) + "}");
+        break;
+    case WindowEvent::Moved: break;
+    }
+}
+
+void Host::emit_to_page(const char *event, const std::string &payload_json) {
+    std::string body = std::string("const h = window.") + kBridgeGlobal + "; if (h) h.__emit(" +
+                       json_quote(event) + ", " + payload_json + "); return null;";
+    dovrel_engine_view_run_script(view_, body.c_str(), nullptr, nullptr);
+}
+
+void Host::run_page_script(const std::string &body,
+                           std::function<void(const char *json, const char *error)> done) {
+    auto *cb = new std::function<void(const char *, const char *)>(std::move(done));
+    dovrel_engine_view_run_script(
+        view_, body.c_str(),
+        [](void *user, const char *json, const char *error) {
+            std::unique_ptr<std::function<void(const char *, const char *)>> f(
+                static_cast<std::function<void(const char *, const char *)> *>(user));
+            (*f)(json, error);
+        },
+        cb);
+}
+
+void Host::on_load(void *user, int event, const char *) {
+    auto *self = static_cast<Host *>(user);
+    if (event != DOVREL_ENGINE_LOAD_FINISHED) return;
+    for (auto &l : self->loaded_) l();
+}
+
+void Host::on_new_window(void *, const char *uri) {
+    // Outside addresses go to the desktop's default handler; nothing else
+    // opens, and never a second window of ours.
+    if (!opens_outside(uri)) return;
+    GError *error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+        std::fprintf(stderr, "dovrel-work: cannot hand the address to the desktop: %s\n",
+                     error ? error->message : "unknown error");
+        g_clear_error(&error);
+    }
+}
+
+void Host::on_bridge_message(void *user, const char *origin, const char *json, dovrel_engine_reply *reply) {
+    auto *self = static_cast<Host *>(user);
+    self->bridge_.handle(origin, json, [reply](bool ok, const std::string &text) {
+        if (ok) dovrel_engine_reply_send(reply, text.c_str());
+        else dovrel_engine_reply_fail(reply, text.c_str());
+    });
+}
+
+void Host::on_drag_message(void *user, const char *, const char *json, dovrel_engine_reply *reply) {
+    auto *self = static_cast<Host *>(user);
+    std::string_view action = json;
+    if (action == "move") self->start_dragging();
+    else if (action == "toggle-maximize") self->toggle_maximize();
+    dovrel_engine_reply_send(reply, "null");
+}
+
+void Host::start_dragging() {
+    GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_));
+    if (!surface) return;
+    GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_surface_get_display(surface)));
+    double x = 0, y = 0;
+    gdk_surface_get_device_position(surface, pointer, &x, &y, nullptr);
+    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), pointer, 1, x, y, GDK_CURRENT_TIME);
+}
+
+bool Host::start_resize_dragging(const std::string &edge) {
+    auto direction = chrome::edge_named(edge);
+    if (!direction) return false;
+    GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_));
+    if (!surface) return true;
+    GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_surface_get_display(surface)));
+    double x = 0, y = 0;
+    gdk_surface_get_device_position(surface, pointer, &x, &y, nullptr);
+    gdk_toplevel_begin_resize(GDK_TOPLEVEL(surface), surface_edge(*direction), pointer, 1, x, y, GDK_CURRENT_TIME);
+    return true;
+}
+
+void Host::toggle_maximize() {
+    if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
+    else gtk_window_maximize(window_);
+}
+
+void Host::register_window_operations() {
+    auto query = [this](std::string name, std::function<std::string()> answer) {
+        bridge_.add({std::move(name), {}, RunOn::Main, [answer](const Args &) { return answer(); }});
+    };
+    auto action = [this](std::string name, std::function<void()> act) {
+        bridge_.add({std::move(name), {}, RunOn::Main, [act](const Args &) {
+                         act();
+                         return std::string("null");
+                     }});
+    };
+    auto state = [this](GdkToplevelState bit) {
+        GdkSurface *s = gtk_native_get_surface(GTK_NATIVE(window_));
+        return s && (gdk_toplevel_get_state(GDK_TOPLEVEL(s)) & bit);
+    };
+    auto size_json = [](int w, int h) {
+        return "{\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) + "}";
+    };
+
+    action("window_close", [this] { g_main_loop_quit(loop_); });
+    action("window_minimize", [this] { gtk_window_minimize(window_); });
+    action("window_toggle_maximize", [this] { toggle_maximize(); });
+    action("window_maximize", [this] { gtk_window_maximize(window_); });
+    action("window_unmaximize", [this] { gtk_window_unmaximize(window_); });
+    action("window_start_dragging", [this] { start_dragging(); });
+    bridge_.add({"window_start_resize_dragging", {{"edge", ArgType::Text}}, RunOn::Main,
+                 [this](const Args &args) {
+                     if (!start_resize_dragging(args.text("edge")))
+                         std::fprintf(stderr, "dovrel-work: cannot resize the window from an edge called %s\n",
+                                      args.text("edge").c_str());
+                     return std::string("null");
+                 }});
+    action("webview_toggle_devtools", [this] { dovrel_engine_view_toggle_devtools(view_); });
+
+    query("window_title", [this] { return json_quote(gtk_window_get_title(window_) ? gtk_window_get_title(window_) : ""); });
+    query("window_label", [] { return json_quote(app::kMainWindow.label); });
+    query("window_is_maximized", [this] { return std::string(json_bool(gtk_window_is_maximized(window_))); });
+    query("window_is_fullscreen", [this] { return std::string(json_bool(gtk_window_is_fullscreen(window_))); });
+    query("window_is_minimized", [=] { return std::string(json_bool(state(GDK_TOPLEVEL_STATE_MINIMIZED))); });
+    query("window_is_focused", [this] { return std::string(json_bool(gtk_window_is_active(window_))); });
+    query("window_is_decorated", [this] { return std::string(json_bool(gtk_window_get_decorated(window_))); });
+    query("window_is_visible", [this] { return std::string(json_bool(gtk_widget_get_visible(GTK_WIDGET(window_)))); });
+    query("window_is_resizable", [this] { return std::string(json_bool(gtk_window_get_resizable(window_))); });
+    query("window_is_maximizable", [this] { return std::string(json_bool(gtk_window_get_resizable(window_))); });
+    query("window_is_minimizable", [] { return std::string("true"); });
+    query("window_is_closable", [] { return std::string("true"); });
+    query("window_scale_factor", [this] { return std::to_string(scale_.load() > 0 ? scale_.load() : 1); });
+    query("window_inner_size", [=, this] {
+        auto s = physical_size();
+        return s ? size_json(s->first, s->second) : std::string("null");
+    });
+    query("window_outer_size", [=, this] {
+        auto s = physical_size();
+        return s ? size_json(s->first, s->second) : std::string("null");
+    });
+    query("app_name", [] { return json_quote(app::kProductName); });
+    query("app_version", [] { return json_quote(app::kVersion); });
+    query("app_identifier", [] { return json_quote(app::kApplicationId); });
+}
+
+std::optional<double> Host::scale_factor() const {
+    int s = scale_.load();
+    if (s <= 0) return std::nullopt;
+    return static_cast<double>(s);
+}
+
+bool Host::is_maximized() const { return gtk_window_is_maximized(window_); }
+bool Host::is_fullscreen() const { return gtk_window_is_fullscreen(window_); }
+
+std::optional<std::pair<int, int>> Host::physical_size() const {
+    GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_));
+    int scale = scale_.load();
+    if (!surface || scale <= 0) return std::nullopt;
+    return std::pair{gdk_surface_get_width(surface) * scale, gdk_surface_get_height(surface) * scale};
+}
+
+std::optional<unsigned long> Host::x11_window() const {
+    GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_));
+    if (!surface || !GDK_IS_X11_SURFACE(surface)) return std::nullopt;
+    return gdk_x11_surface_get_xid(surface);
+}
+
+void Host::add_listener(std::function<void(WindowEvent)> listener) { listeners_.push_back(std::move(listener)); }
+
+void Host::run_on_main(std::function<void()> task) {
+    dovrel_engine_post_task(run_task, new std::function<void()>(std::move(task)));
+}
+
+}  // namespace dovrel::host

@@ -1,0 +1,35 @@
+// What the window chrome needs of the main window. The host implements it;
+// tests can stand in for it without a display.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace dovrel::host {
+
+enum class WindowEvent {
+    Resized,       // size changed
+    ScaleChanged,  // scale factor changed
+    StateChanged,  // maximized or fullscreen changed
+    Focus,
+    Moved,
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // Any thread. Empty while it cannot be read (before the window exists).
+    virtual std::optional<double> scale_factor() const = 0;
+    // Main thread only.
+    virtual bool is_maximized() const = 0;
+    virtual bool is_fullscreen() const = 0;
+    virtual std::optional<std::pair<int, int>> physical_size() const = 0;
+    // The X11 window id, empty when the window is not an X11 window.
+    virtual std::optional<unsigned long> x11_window() const = 0;
+    virtual void add_listener(std::function<void(WindowEvent)> listener) = 0;
+    // Any thread: queue `task` on the main thread.
+    virtual void run_on_main(std::function<void()> task) = 0;
+};
+
+}  // namespace dovrel::host
