@@ -8,6 +8,7 @@ import { authRoutes } from './api/auth.ts';
 import type { ApiContext } from './api/context.ts';
 import { eventRoutes } from './api/events.ts';
 import { infoRoutes } from './api/info.ts';
+import { memberRoutes } from './api/members.ts';
 import { meRoutes } from './api/me.ts';
 import { projectRoutes } from './api/projects.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
@@ -58,6 +59,7 @@ function readVersion(): string {
 /** Builds the whole server without listening; listen() binds it. */
 export function createServer(store: Store, options: ServerOptions = {}): DevServer {
   const log = options.log ?? ((line: string) => process.stderr.write(`${line}\n`));
+  store.onListenerError = (err) => log(`devserver: a stream failed: ${err instanceof Error ? err.stack : String(err)}`);
   let boundUrl = options.publicUrl ?? 'http://127.0.0.1:8787';
   const ctx: ApiContext = {
     store,
@@ -87,7 +89,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   app.use('/dev/*', corsRule);
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, workspaceRoutes, projectRoutes, eventRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

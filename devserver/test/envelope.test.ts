@@ -71,6 +71,8 @@ const cases: Case[] = [
   { name: 'email with a blank', method: 'POST', path: () => '/v1/auth/email', who: 'none', body: { email: 'a b@dovrel.test' }, status: 400, code: 'bad_request' },
   { name: 'code of five digits', method: 'POST', path: () => '/v1/auth/code', who: 'none', body: { email: DEMO_EMAIL, code: '12345' }, status: 400, code: 'bad_request' },
   { name: 'dev event with a bad kind', method: 'POST', path: () => '/dev/events', who: 'none', body: () => ({ project_id: ids.storefront, kind: 'Task Created', payload: {} }), status: 400, code: 'bad_request' },
+  { name: 'member with an unknown role', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/members`, who: 'robin', body: { email: 'x@dovrel.test', role: 'owner', project_id: null }, status: 400, code: 'bad_request' },
+  { name: 'member with a bad address', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/members`, who: 'robin', body: { email: 'x@dovrel.', role: 'member', project_id: null }, status: 400, code: 'bad_request' },
   // Unknown ids
   { name: 'members of an unknown workspace', method: 'GET', path: () => '/v1/workspaces/w_nope/members', who: 'robin', status: 404, code: 'not_found' },
   { name: 'projects of an unknown workspace', method: 'GET', path: () => '/v1/workspaces/w_nope/projects', who: 'robin', status: 404, code: 'not_found' },
@@ -80,6 +82,9 @@ const cases: Case[] = [
   { name: 'events of an unknown project', method: 'GET', path: () => '/v1/projects/p_nope/events', who: 'robin', status: 404, code: 'not_found' },
   { name: 'dev event for an unknown project', method: 'POST', path: () => '/dev/events', who: 'none', body: { project_id: 'p_nope', kind: 'task.created', payload: {} }, status: 404, code: 'not_found' },
   { name: 'project from an unknown machine', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/projects`, who: 'robin', body: project({ repository: { machine_id: 'm_nope', folder: '/srv/app' } }), status: 404, code: 'not_found' },
+  { name: 'member to an unknown project', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/members`, who: 'robin', body: { email: 'x@dovrel.test', role: 'member', project_id: 'p_nope' }, status: 404, code: 'not_found' },
+  { name: 'withdraw an unknown invite', method: 'DELETE', path: () => `/v1/workspaces/${ids.workspace}/invites/i_nope`, who: 'robin', status: 404, code: 'not_found' },
+  { name: 'link of an unknown invite', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/invites/i_nope/link`, who: 'robin', status: 404, code: 'not_found' },
   // Unknown routes
   { name: 'unknown path under /v1', method: 'GET', path: () => '/v1/nothing-here', who: 'robin', status: 404, code: 'not_found' },
   { name: 'unknown verb on a known path', method: 'DELETE', path: () => '/v1/me', who: 'robin', status: 404, code: 'not_found' },
@@ -93,6 +98,7 @@ const cases: Case[] = [
   { name: 'project change with an unknown token', method: 'PATCH', path: () => `/v1/projects/${ids.storefront}`, who: 'unknown', body: { name: 'X' }, status: 401, code: 'unauthorized' },
   { name: 'sign-out without a token', method: 'POST', path: () => '/v1/auth/sign-out', who: 'none', status: 401, code: 'unauthorized' },
   { name: 'events without a token', method: 'GET', path: () => `/v1/projects/${ids.storefront}/events`, who: 'none', status: 401, code: 'unauthorized' },
+  { name: 'invites without a token', method: 'GET', path: () => `/v1/workspaces/${ids.workspace}/invites`, who: 'none', status: 401, code: 'unauthorized' },
   // Refusals by rule
   { name: 'wrong password', method: 'POST', path: () => '/v1/auth/sign-in', who: 'none', body: { email: DEMO_EMAIL, password: 'not the password' }, status: 400, code: 'wrong_password' },
   { name: 'password for an unknown address', method: 'POST', path: () => '/v1/auth/sign-in', who: 'none', body: { email: 'nobody@dovrel.test', password: 'whatever1' }, status: 400, code: 'wrong_password' },
@@ -105,6 +111,7 @@ const cases: Case[] = [
   { name: 'guest opens a closed project', method: 'GET', path: () => `/v1/projects/${ids.partnerApp}/events`, who: 'jonas', status: 404, code: 'not_found' },
   { name: 'member opens a closed project', method: 'PATCH', path: () => `/v1/projects/${ids.partnerApp}`, who: 'tomas', body: { name: 'Mine' }, status: 404, code: 'not_found' },
   { name: 'guest starts a project', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/projects`, who: 'jonas', body: project(), status: 403, code: 'forbidden' },
+  { name: 'member lists invites', method: 'GET', path: () => `/v1/workspaces/${ids.workspace}/invites`, who: 'tomas', status: 403, code: 'forbidden' },
   { name: 'guest sets a status', method: 'POST', path: () => `/v1/projects/${ids.storefront}/status`, who: 'jonas', body: { status: 'paused' }, status: 403, code: 'forbidden' },
   { name: 'member renames a project they do not manage', method: 'PATCH', path: () => `/v1/projects/${ids.storefront}`, who: 'tomas', body: { name: 'Shop' }, status: 403, code: 'forbidden' },
 ];

@@ -50,8 +50,13 @@ describe('password sign-in and sign-up', () => {
 
   it('without email, a sign-up joins the invites of its address at once', async () => {
     h = await startHarness({ sendsEmail: false });
-    const { workspace, storefront, people } = h.ids();
-    h.store.createInvite({ workspace_id: workspace, project_id: storefront, email: 'sam@dovrel.test', role: 'member', invited_by: people.maya, emailed: false });
+    const { workspace, storefront } = h.ids();
+    const maya = await h.signIn('maya@dovrel.test');
+    const added = await h.call('POST', `/v1/workspaces/${workspace}/members`, {
+      token: maya,
+      body: { email: 'sam@dovrel.test', role: 'member', project_id: storefront },
+    });
+    expect(added.body).toEqual({ member: null, emailed: false });
     expect((await h.call('GET', '/v1/info')).body.sends_email).toBe(false);
     const email = await h.call('POST', '/v1/auth/email', { body: { email: 'sam@dovrel.test' } });
     expect(email).toMatchObject({ status: 400, body: { error: { code: 'no_email' } } });
@@ -134,14 +139,27 @@ describe('email links and codes', () => {
 });
 
 describe('invites', () => {
-  it('tells what an invite is for, joins with it once, and lists the place', async () => {
+  async function invite(email: string, role: string, projectId: string | null) {
+    const admin = await h.signIn(DEMO_EMAIL);
+    const res = await h.call('POST', `/v1/workspaces/${h.ids().workspace}/members`, {
+      token: admin,
+      body: { email, role, project_id: projectId },
+    });
+    expect(res.body).toEqual({ member: null, emailed: true });
+    const mail = await lastMail(email);
+    return { admin, mail, token: new URL(mail.link).searchParams.get('invite')! };
+  }
+
+  it('mails an invite that tells what it is for, joins with it once, and lists the place', async () => {
     h = await startHarness();
-    const { workspace, storefront, people } = h.ids();
-    const { token } = h.store.createInvite({ workspace_id: workspace, project_id: storefront, email: 'kai@dovrel.test', role: 'member', invited_by: people.maya, emailed: true });
+    const { storefront } = h.ids();
+    const { mail, token } = await invite('kai@dovrel.test', 'member', storefront);
+    expect(mail.subject).toBe('Robin Hale invited you to Northwind Labs');
+    expect(mail.link).toBe(`${h.base}/sign-in?invite=${token}`);
     const about = await h.call('POST', '/v1/auth/link/about', { body: { token } });
     expect(about.body).toEqual({
       email: 'kai@dovrel.test',
-      invite: { invited_by: 'Maya Lindqvist', workspace: 'Northwind Labs', project: 'Storefront' },
+      invite: { invited_by: 'Robin Hale', workspace: 'Northwind Labs', project: 'Storefront' },
     });
     const wrongAddress = await h.call('POST', '/v1/auth/join', { body: { invite_token: token, email: 'kai@elsewhere.test', display_name: 'Kai' } });
     expect(wrongAddress.status).toBe(400);
@@ -155,8 +173,8 @@ describe('invites', () => {
 
   it('a code for an invited address reports the places it joined', async () => {
     h = await startHarness();
-    const { workspace, billing, people } = h.ids();
-    h.store.createInvite({ workspace_id: workspace, project_id: billing, email: 'noor@dovrel.test', role: 'guest', invited_by: people.demo, emailed: true });
+    const { workspace, billing } = h.ids();
+    await invite('noor@dovrel.test', 'guest', billing);
     await h.call('POST', '/v1/auth/email', { body: { email: 'noor@dovrel.test' } });
     const { code } = await lastMail('noor@dovrel.test');
     const res = await h.call('POST', '/v1/auth/code', { body: { email: 'noor@dovrel.test', code } });
@@ -174,5 +192,59 @@ describe('invites', () => {
     // A guest sees only the project they were added to.
     const projects = await h.call('GET', `/v1/workspaces/${workspace}/projects`, { token: res.body.token });
     expect(projects.body.map((p: { key: string }) => p.key)).toEqual(['BIL']);
+  });
+
+  it('lists open invites; a withdrawn invite stops working, a copied link works like the mail', async () => {
+    h = await startHarness();
+    const { workspace } = h.ids();
+    const { admin, token } = await invite('ola@dovrel.test', 'member', null);
+    const list = await h.call('GET', `/v1/workspaces/${workspace}/invites`, { token: admin });
+    expect(list.body).toMatchObject([
+      { email: 'ola@dovrel.test', project_id: null, project_name: null, emailed: true, invited_by: { display_name: 'Robin Hale' } },
+    ]);
+    const id = list.body[0].id;
+    const link = await h.call('POST', `/v1/workspaces/${workspace}/invites/${id}/link`, { token: admin });
+    const copied = new URL(link.body.url).searchParams.get('invite')!;
+    expect((await h.call('POST', '/v1/auth/link/about', { body: { token: copied } })).status).toBe(200);
+    expect((await h.call('POST', `/v1/workspaces/${workspace}/invites/${id}/send`, { token: admin })).status).toBe(204);
+    expect((await h.call('GET', '/dev/outbox')).body.filter((m: any) => m.to === 'ola@dovrel.test')).toHaveLength(2);
+
+    expect((await h.call('DELETE', `/v1/workspaces/${workspace}/invites/${id}`, { token: admin })).status).toBe(204);
+    for (const t of [token, copied]) {
+      expect((await h.call('POST', '/v1/auth/link/about', { body: { token: t } })).status).toBe(400);
+    }
+    expect((await h.call('GET', `/v1/workspaces/${workspace}/invites`, { token: admin })).body).toEqual([]);
+    expect((await h.call('DELETE', `/v1/workspaces/${workspace}/invites/${id}`, { token: admin })).status).toBe(404);
+  });
+
+  it('adds someone with an account at once, to the project named', async () => {
+    h = await startHarness();
+    const { workspace, partnerApp } = h.ids();
+    const admin = await h.signIn(DEMO_EMAIL);
+    const res = await h.call('POST', `/v1/workspaces/${workspace}/members`, {
+      token: admin,
+      body: { email: 'TOMAS@dovrel.test', role: 'member', project_id: partnerApp },
+    });
+    expect(res.body).toMatchObject({ member: { user: { email: 'tomas@dovrel.test' }, role: 'member' }, emailed: false });
+    const tomas = await h.signIn('tomas@dovrel.test');
+    const events = await h.call('GET', `/v1/projects/${partnerApp}/events?limit=1`, { token: tomas });
+    expect(events.body.events[0]).toMatchObject({ kind: 'project.person_added', payload: { person: { display_name: 'Tomás Ferreira' } } });
+    const again = await h.call('POST', `/v1/workspaces/${workspace}/members`, {
+      token: admin,
+      body: { email: 'tomas@dovrel.test', role: 'member', project_id: partnerApp },
+    });
+    expect(again).toMatchObject({ status: 409, body: { error: { code: 'already_in' } } });
+  });
+
+  it('only admins add people', async () => {
+    h = await startHarness();
+    const tomas = await h.signIn('tomas@dovrel.test');
+    const before = h.store.fingerprint();
+    const res = await h.call('POST', `/v1/workspaces/${h.ids().workspace}/members`, {
+      token: tomas,
+      body: { email: 'friend@dovrel.test', role: 'member', project_id: null },
+    });
+    expect(res).toMatchObject({ status: 403, body: { error: { message: 'Only an admin of Northwind Labs adds people.' } } });
+    expect(h.store.fingerprint()).toBe(before);
   });
 });

@@ -73,9 +73,19 @@ export class Store {
     return () => this.listeners.delete(listener);
   }
 
+  /** Tells every listener; one that fails does not stop the others or undo the change. */
   emit(change: StoreChange): void {
-    for (const listener of [...this.listeners]) listener(change);
+    for (const listener of [...this.listeners]) {
+      try {
+        listener(change);
+      } catch (err) {
+        this.onListenerError(err);
+      }
+    }
   }
+
+  onListenerError: (err: unknown) => void = (err) =>
+    process.stderr.write(`devserver: a stream failed: ${err instanceof Error ? err.stack : String(err)}\n`);
 
   /** Back to the seed: everything else is forgotten and every stream is told. */
   reset(): void {
@@ -221,23 +231,35 @@ export class Store {
 
   // Invites
 
-  createInvite(fields: Omit<Invite, 'id' | 'token_hash' | 'created_at' | 'closed'>): { invite: Invite; token: string } {
-    const token = newToken();
+  createInvite(
+    fields: Omit<Invite, 'id' | 'token_hashes' | 'created_at' | 'closed' | 'last_emailed_at' | 'emailed'>,
+  ): Invite {
     const invite: Invite = {
       ...fields,
       email: fields.email.toLowerCase(),
       id: newId('i'),
-      token_hash: hashToken(token),
+      token_hashes: [],
       created_at: this.now(),
+      emailed: false,
+      last_emailed_at: null,
       closed: false,
     };
     this.invites.set(invite.id, invite);
-    return { invite, token };
+    return invite;
+  }
+
+  /** A new token that opens the invite, for a mail or a copied link. */
+  inviteToken(invite: Invite): string {
+    const token = newToken();
+    invite.token_hashes.push(hashToken(token));
+    return token;
   }
 
   openInviteByToken(token: string): Invite | undefined {
     const hash = hashToken(token);
-    for (const invite of this.invites.values()) if (!invite.closed && sameHash(invite.token_hash, hash)) return invite;
+    for (const invite of this.invites.values()) {
+      if (!invite.closed && invite.token_hashes.some((h) => sameHash(h, hash))) return invite;
+    }
     return undefined;
   }
 

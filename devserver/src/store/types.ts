@@ -103,9 +103,11 @@ export interface Invite {
   email: string;
   role: WorkspaceRole;
   invited_by: string;
-  token_hash: string;
+  /** Each mail or copied link carries its own token; any of them opens the invite. */
+  token_hashes: string[];
   created_at: string;
   emailed: boolean;
+  last_emailed_at: string | null;
   /** Set once used or withdrawn: the invite then no longer works. */
   closed: boolean;
 }

@@ -26,7 +26,15 @@ export abstract class StreamConnection {
     protected readonly ws: WebSocket,
     protected readonly store: Store,
   ) {
-    ws.on('message', (data, isBinary) => this.receive(isBinary ? null : data.toString()));
+    ws.on('message', (data, isBinary) => {
+      try {
+        this.receive(isBinary ? null : data.toString());
+      } catch (err) {
+        // A fault here must not take the server down; the client is told and stops.
+        this.store.onListenerError(err);
+        this.refuse();
+      }
+    });
     ws.on('close', () => this.dispose());
     ws.on('error', () => this.dispose());
     this.waitIdle(HELLO_WAIT_MS);

@@ -50,7 +50,12 @@ export class StreamHub {
 
   upgrade(req: IncomingMessage, socket: Duplex, head: Buffer): void {
     socket.on('error', () => socket.destroy());
-    const url = new URL(req.url ?? '/', 'http://localhost');
+    let url: URL;
+    try {
+      url = new URL(req.url ?? '/', 'http://localhost');
+    } catch {
+      return refuseUpgrade(socket, 400, 'Bad Request');
+    }
     this.requests.add(req.method ?? 'GET', url.pathname);
     const route = matchStream(url.pathname);
     if (!route) return refuseUpgrade(socket, 404, 'Not Found');
