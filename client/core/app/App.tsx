@@ -1,29 +1,18 @@
-import { useEffect, useState } from 'react';
+// The application's entry: the phone approval page alone, else the sign-in state and the frame.
+import { PhoneApprovePage } from '../passkeys/index.ts';
+import { SessionProvider } from '../signin/index.ts';
+import { Stage } from '../../desktop/Stage.tsx';
+import { Entry } from './Entry.tsx';
 
-type ServerState = { kind: 'checking' } | { kind: 'ok'; version: string } | { kind: 'down'; message: string };
+export const PHONE_APPROVE_PATH = '/phone/approve';
 
-// Until the sign-in screen and the app frame land, the page shows the product and whether its server answers.
 export function App() {
-  const [server, setServer] = useState<ServerState>({ kind: 'checking' });
-  useEffect(() => {
-    let live = true;
-    const base = '__DOVREL_HOST__' in window ? 'http://127.0.0.1:8787' : '';
-    fetch(`${base}/v1/info`)
-      .then((r) => r.json())
-      .then((info: { version?: string }) => live && setServer({ kind: 'ok', version: String(info.version ?? '') }))
-      .catch(() => live && setServer({ kind: 'down', message: 'Could not reach the server. Check that it is running and try again.' }));
-    return () => {
-      live = false;
-    };
-  }, []);
+  if (typeof location !== 'undefined' && location.pathname === PHONE_APPROVE_PATH) return <PhoneApprovePage />;
   return (
-    <main className="splash">
-      <h1>Dovrel Dore</h1>
-      <p className="muted">
-        {server.kind === 'checking' && 'Connecting…'}
-        {server.kind === 'ok' && `Server ${server.version}`}
-        {server.kind === 'down' && server.message}
-      </p>
-    </main>
+    <SessionProvider>
+      <Stage>
+        <Entry />
+      </Stage>
+    </SessionProvider>
   );
 }

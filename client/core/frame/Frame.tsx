@@ -1,0 +1,192 @@
+// The signed-in frame: rail, main view, right-hand panel, palette, shortcuts, notices and tooltips.
+import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { InboxAnswer, Me, Project, Workspace } from '../api/types.ts';
+import { prefs } from '../prefs/preferences.ts';
+import { signal } from '../prefs/signals.ts';
+import { NoticeHost } from '../ui/NoticeHost.tsx';
+import { OverlayScrollbars } from '../ui/OverlayScrollbars.tsx';
+import { TooltipLayer } from '../ui/TooltipLayer.tsx';
+import { WindowButtons } from '../../desktop/WindowButtons.tsx';
+import { DEFAULT_LAYOUT } from '../../desktop/layout.ts';
+import { useButtonLayout } from '../../desktop/use-button-layout.ts';
+import { platform, windowControls } from '../../desktop/window-controls.ts';
+import { goTo, newTask, openSettings } from './commands.ts';
+import { FrameContext, type FrameApi, type PanelDetails } from './frame-context.ts';
+import { Palette } from './Palette.tsx';
+import { Panel, type PanelSide } from './Panel.tsx';
+import { panelExists, panelMax } from './panel-rules.ts';
+import { usePanelState } from './panel-state.ts';
+import type { Member } from './palette-items.ts';
+import { ProjectSwitcher } from './ProjectSwitcher.tsx';
+import { inboxCount as countInbox, railProject, routePlace } from './rail-model.ts';
+import { Rail } from './Rail.tsx';
+import { navigate } from './routing/navigate.ts';
+import { paths, viewKind, type Route } from './routing/route.ts';
+import type { ShortcutAction } from './shortcut-keys.ts';
+import { ShortcutsDialog } from './ShortcutsDialog.tsx';
+import { useFold } from './use-fold.ts';
+import { useOverlayDismiss } from './use-overlay-dismiss.ts';
+import { useShortcuts } from './use-shortcuts.ts';
+import { useRailDots } from './use-rail-dots.ts';
+
+interface FrameProps {
+  me: Me;
+  workspace: Workspace;
+  projects: Project[];
+  members: Member[];
+  inbox: InboxAnswer | null;
+  route: Route;
+  placeTitle: string;
+  children: ReactNode;
+}
+
+export function Frame({ me, workspace, projects, members, inbox, route, placeTitle, children }: FrameProps) {
+  const area = useRef<HTMLDivElement>(null);
+  const fold = useFold(area);
+  const [palette, setPalette] = useState(false);
+  const [shortcuts, setShortcuts] = useState(false);
+  const [switcher, setSwitcher] = useState(false);
+  const [details, setDetails] = useState<PanelDetails | null>(null);
+  const [side, setSide] = useState<PanelSide>('own');
+  const layout = useButtonLayout();
+
+  const project = route.name === 'project' ? projects.find((p) => p.key === route.key) ?? null : null;
+  const draft = project?.status === 'draft';
+  const kind = viewKind(route);
+  const panel = usePanelState(kind, fold.foldPanel);
+  const exists = panelExists(route, draft);
+  const shown = exists && !panel.away && !panel.hidden;
+  const railAt = railProject(route, prefs.lastProject(), projects);
+  const count = countInbox(inbox);
+  const dots = useRailDots(workspace.id, railAt);
+  const admin = workspace.role === 'admin';
+  const mayInvite = admin;
+  const at = { slug: workspace.slug, projectKey: railAt?.key ?? null };
+
+  useOverlayDismiss(area, fold.foldPanel && panel.overlay !== 'closed', () => panel.setOverlay('closed'));
+
+  const togglePanel = useCallback(() => {
+    if (!exists) return;
+    if (fold.foldPanel && !panel.away) panel.setOverlay(panel.overlay === 'closed' ? 'agent' : 'closed');
+    else panel.toggleAway();
+  }, [exists, fold.foldPanel, panel]);
+
+  const frameApi: FrameApi = useMemo(
+    () => ({
+      me,
+      workspace,
+      projects,
+      members,
+      route,
+      project,
+      inboxCount: count,
+      openPalette: () => setPalette(true),
+      openShortcuts: () => setShortcuts(true),
+      togglePanel,
+      hidePanel: panel.hide,
+      showDetails: panel.showDetails,
+      setPanelDetails: setDetails,
+    }),
+    [me, workspace, projects, members, route, project, count, togglePanel, panel.hide, panel.showDetails],
+  );
+
+  useShortcuts((action: ShortcutAction) => {
+    switch (action.kind) {
+      case 'palette': return setPalette((o) => !o);
+      case 'switcher': return setSwitcher((o) => !o);
+      case 'invite': return mayInvite ? signal('invite') : undefined;
+      case 'panel': return togglePanel();
+      case 'settings': return openSettings(at);
+      case 'workspace': {
+        const w = me.workspaces[action.index];
+        if (w) navigate(paths.workspace(w.slug));
+        return;
+      }
+      case 'shortcuts': return setShortcuts(true);
+      case 'go': return goTo(action.place, at);
+      case 'new-task': return newTask(at);
+    }
+  });
+
+  const overlayOpen = fold.foldPanel && panel.overlay !== 'closed' && exists;
+  const panelVisible = exists && (fold.foldPanel ? overlayOpen : shown);
+  const panelSide: PanelSide = overlayOpen ? (panel.overlay === 'agent' ? 'agent' : 'own') : side;
+  const classes = [
+    'app',
+    prefs.sidebarHidden() ? 'side-off' : '',
+    fold.foldPanel ? 'narrow fold-r' : !panelVisible ? 'fold-r' : '',
+    overlayOpen ? 'insp-over' : '',
+    overlayOpen && panel.overlay === 'agent' ? 'agent-over' : '',
+    fold.short ? 'short' : '',
+  ];
+  const right = platform === 'windows' ? DEFAULT_LAYOUT.right : platform === 'linux' ? layout.right : [];
+
+  return (
+    <FrameContext.Provider value={frameApi}>
+      <div ref={area} className={classes.filter(Boolean).join(' ')} style={{ ['--panel-w' as string]: `${panel.width}px` }}>
+        <Rail project={railAt} place={routePlace(route, draft)} dots={dots} onSwitcher={() => setSwitcher((o) => !o)} />
+        <div className="wash-drag" data-drag-region="deep" aria-hidden />
+        <main className="main">
+          <h1 className="sr-only">{[placeTitle, project?.name ?? workspace.name].join(', ')}</h1>
+          {children}
+          {exists && !panelVisible && (
+            <button
+              type="button"
+              className="btn sm ask-agent"
+              data-overlay-opener=""
+              onClick={() => (panel.away ? panel.bringBack() : fold.foldPanel ? panel.setOverlay('agent') : panel.showDetails())}
+            >
+              {panel.away || fold.foldPanel ? 'Ask your agent' : 'Show details'}
+            </button>
+          )}
+        </main>
+        {panelVisible && (
+          <Panel
+            details={details}
+            side={panelSide}
+            onSide={(s) => (overlayOpen ? panel.setOverlay(s) : setSide(s))}
+            width={panel.width}
+            max={panelMax(window.innerWidth)}
+            onWidth={panel.setWidth}
+            onKeepWidth={panel.keepWidth}
+            onHide={panel.hide}
+            placeTitle={placeTitle}
+          />
+        )}
+        {windowControls.drawsButtons && right.length > 0 && <WindowButtons buttons={right} className="wc" />}
+        <NoticeHost />
+        <TooltipLayer />
+        <OverlayScrollbars />
+      </div>
+      {palette && (
+        <Palette
+          workspaceId={workspace.id}
+          workspaceName={workspace.name}
+          context={{
+            slug: workspace.slug,
+            userId: me.user.id,
+            projects,
+            members,
+            projectKey: at.projectKey,
+            inboxCount: count,
+            mayInvite,
+            panelExists: exists,
+            panelShown: panelVisible,
+          }}
+          onTogglePanel={togglePanel}
+          onClose={() => setPalette(false)}
+        />
+      )}
+      {shortcuts && <ShortcutsDialog onClose={() => setShortcuts(false)} />}
+      {switcher && (
+        <ProjectSwitcher
+          slug={workspace.slug}
+          projects={projects}
+          workspaces={me.workspaces}
+          anchor={area.current?.querySelector<HTMLElement>('.rail-tile') ?? null}
+          onClose={() => setSwitcher(false)}
+        />
+      )}
+    </FrameContext.Provider>
+  );
+}

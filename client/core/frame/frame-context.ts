@@ -1,0 +1,40 @@
+// What the frame shares with the views inside it.
+import { createContext, useContext } from 'react';
+import type { Me, Project, Workspace } from '../api/types.ts';
+import type { Member } from './palette-items.ts';
+import type { Route } from './routing/route.ts';
+
+export interface PanelDetails {
+  /** Shown in the panel's switch; "Details" by default. */
+  label?: string;
+  title?: string;
+  agentFirst?: boolean;
+  content?: React.ReactNode;
+}
+
+export interface FrameApi {
+  me: Me;
+  workspace: Workspace;
+  projects: Project[];
+  members: Member[];
+  route: Route;
+  /** The route's project when it is loaded. */
+  project: Project | null;
+  inboxCount: number;
+  openPalette(): void;
+  openShortcuts(): void;
+  /** Puts the panel away or brings it back for this view. */
+  togglePanel(): void;
+  /** Hides the panel (or closes the overlay when folded). */
+  hidePanel(): void;
+  showDetails(): void;
+  setPanelDetails(details: PanelDetails | null): void;
+}
+
+export const FrameContext = createContext<FrameApi | null>(null);
+
+export function useFrame(): FrameApi {
+  const frame = useContext(FrameContext);
+  if (!frame) throw new Error('useFrame must be used inside the app frame');
+  return frame;
+}

@@ -1,0 +1,44 @@
+// What the rail shows: the current project, the inbox count and badge, the place of the route.
+import type { InboxAnswer, Project } from '../api/types.ts';
+import type { Route } from './routing/route.ts';
+
+/** The route's project, else the last project, else the first non-personal, non-draft project, else the first. */
+export function railProject(route: Route, lastKey: string | null, projects: readonly Project[]): Project | null {
+  const byKey = (key: string | null | undefined) => (key ? projects.find((p) => p.key === key) ?? null : null);
+  if (route.name === 'project') {
+    const own = byKey(route.key);
+    if (own) return own;
+  }
+  return byKey(lastKey) ?? projects.find((p) => !p.personal && p.status !== 'draft') ?? projects[0] ?? null;
+}
+
+export function inboxCount(inbox: InboxAnswer | null): number {
+  if (!inbox) return 0;
+  const len = (list: unknown) => (Array.isArray(list) ? list.length : 0);
+  const mentions = Array.isArray(inbox.mentions)
+    ? inbox.mentions.filter((m) => typeof m === 'object' && m !== null && (m as { state?: unknown }).state === 'new').length
+    : 0;
+  return len(inbox.items) + len(inbox.memory) + len(inbox.permissions) + len(inbox.secrets) + len(inbox.pulls) + mentions;
+}
+
+export function badgeText(count: number): string {
+  return count > 99 ? '99+' : String(count);
+}
+
+export function inboxTipLine(count: number): string {
+  return `${count} ${count === 1 ? 'thing waits' : 'things wait'} on you`;
+}
+
+export type Place = 'home' | 'discuss' | 'tasks' | 'sessions' | 'bots' | 'people' | 'inbox' | 'settings' | 'all';
+
+/** The rail place to highlight; a draft project counts as "all". */
+export function routePlace(route: Route, draft: boolean): Place | null {
+  if (route.name === 'inbox') return 'inbox';
+  if (route.name === 'settings') return 'settings';
+  if (route.name === 'projects') return 'all';
+  if (route.name !== 'project') return null;
+  if (draft) return 'all';
+  const tab = route.tab;
+  if (tab === 'home' || tab === 'discuss' || tab === 'tasks' || tab === 'sessions' || tab === 'bots' || tab === 'people') return tab;
+  return 'home';
+}
