@@ -1,0 +1,178 @@
+import { expect, test, type Page } from '@playwright/test';
+import { makeAccount, me, openSettings, signInAgain, startServer, status, type ExtraServer } from './support/account';
+import { serverUrl } from './support/server';
+
+/** Counts requests of one method to one API path made by the page. */
+function countRequests(page: Page, method: string, path: string): () => number {
+  let n = 0;
+  page.on('request', (r) => {
+    if (r.method() === method && new URL(r.url()).pathname === path) n++;
+  });
+  return () => n;
+}
+
+test('the name is saved on leaving the field, and a blank name puts the old one back without a request', async ({ page }) => {
+  const account = await makeAccount(serverUrl());
+  const patches = countRequests(page, 'PATCH', '/v1/me');
+  await openSettings(page, account, 'profile');
+  const name = page.getByLabel('Name', { exact: true });
+  await expect(name).toHaveValue('Tess Marlow');
+  await expect(page.getByText('On your messages, tasks and sessions.')).toBeVisible();
+
+  await name.fill('Tess Q. Marlow');
+  await name.press('Enter');
+  await expect(page.getByText('Your name is saved')).toBeVisible();
+  await expect(page.getByText('New messages and events carry it. Earlier ones keep the name they were written with.')).toBeVisible();
+  await expect.poll(async () => (await me(account)).user.display_name).toBe('Tess Q. Marlow');
+  expect(patches()).toBe(1);
+
+  await name.fill('   ');
+  await name.blur();
+  await expect(name).toHaveValue('Tess Q. Marlow');
+  await name.focus();
+  await name.press('Enter');
+  expect(patches()).toBe(1);
+  expect((await me(account)).user.display_name).toBe('Tess Q. Marlow');
+});
+
+test('on a server that sends email: change email and resend the confirmation, no password controls', async ({ page }) => {
+  const account = await makeAccount(serverUrl());
+  await openSettings(page, account, 'profile');
+  await expect(page.getByText('A change is confirmed by a link sent to the new address.')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Change email' })).toBeVisible();
+  await expect(page.getByRole('button', { name: /password/i })).toHaveCount(0);
+
+  await expect(page.getByText(`${account.email} is not confirmed yet. Invites to it wait for the link.`)).toBeVisible();
+  await page.getByRole('button', { name: 'Send again' }).click();
+  await expect(page.getByRole('button', { name: 'Sent again' })).toBeVisible();
+  const outbox = (await (await fetch(`${account.base}/dev/outbox`)).json()) as { to: string; subject: string }[];
+  expect(outbox.filter((m) => m.to === account.email && m.subject === 'Confirm your email for Dovrel Dore')).toHaveLength(2);
+
+  await page.getByRole('button', { name: 'Change email' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Change your email' });
+  await expect(dialog.getByText(`We send a link to the new address. Your email stays ${account.email} until you open it.`)).toBeVisible();
+  await expect(dialog.getByRole('button', { name: 'Send the link' })).toBeDisabled();
+});
+
+test.describe('on a server that sends no email', () => {
+  let server: ExtraServer;
+  test.beforeAll(async () => {
+    server = await startServer(['--no-email']);
+  });
+  test.afterAll(async () => server?.stop());
+
+  test('the password can be changed, which ends every other sign-in; the email cannot', async ({ page }) => {
+    const account = await makeAccount(server.url);
+    const other = await signInAgain(account);
+    await openSettings(page, account, 'profile');
+    await expect(page.getByText('This server sends no email, so the address is not checked and cannot be changed here.')).toBeVisible();
+    await expect(page.getByRole('button', { name: 'Change email' })).toHaveCount(0);
+    await expect(page.getByText('Set today')).toBeVisible();
+    await expect(page.getByText('A new password ends every other sign-in.')).toBeVisible();
+
+    await page.getByRole('button', { name: 'Change password' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Change your password' });
+    await dialog.getByLabel('Current password').fill(account.password);
+    await dialog.getByLabel('New password').fill('a much newer password');
+    await dialog.getByRole('button', { name: 'Change password' }).click();
+    await expect(page.getByText('Your password is changed')).toBeVisible();
+    await expect(page.getByText('You stay signed in here. Every other sign-in has ended.')).toBeVisible();
+    expect(await status(account.base, '/v1/me', other)).toBe(401);
+    expect(await status(account.base, '/v1/me', account.token)).toBe(200);
+  });
+});
+
+test('the signed-in list shows this browser and ends another sign-in', async ({ page }) => {
+  const account = await makeAccount(serverUrl());
+  const other = await signInAgain(account);
+  await openSettings(page, account, 'profile');
+  const table = page.getByRole('table', { name: 'Signed in' });
+  await expect(table.getByRole('columnheader', { name: 'Where you are signed in' })).toBeVisible();
+  await expect(table.getByRole('row')).toHaveCount(3);
+  const mine = table.getByRole('row').filter({ hasText: 'this browser' });
+  await expect(mine).toContainText('Chrome on Linux');
+  await expect(mine.getByRole('button', { name: 'Sign out' })).toHaveCount(0);
+
+  const theirs = table.getByRole('row').filter({ hasText: 'A browser that sent no name' });
+  await expect(theirs).toContainText('now');
+  await theirs.getByRole('button', { name: 'Sign out' }).click();
+  await expect(table.getByRole('row')).toHaveCount(2);
+  expect(await status(account.base, '/v1/me', other)).toBe(401);
+});
+
+test('an API token is made, shown once, copied, listed and removed', async ({ page, context }) => {
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const account = await makeAccount(serverUrl());
+  await openSettings(page, account, 'api');
+  await expect(page.getByText('No tokens yet. Make one for your agent’s MCP server, a script or the SDK.')).toBeVisible();
+
+  await page.getByRole('button', { name: 'Make a token' }).click();
+  const make = page.getByRole('dialog', { name: 'Make a token' });
+  await expect(make.getByRole('button', { name: 'Make the token' })).toBeDisabled();
+  await make.getByLabel('Name').fill('Nightly script');
+  await make.getByRole('radio', { name: 'Only read' }).click();
+  await make.getByRole('radio', { name: 'Never' }).click();
+  await make.getByRole('button', { name: 'Make the token' }).click();
+
+  const made = page.getByRole('dialog', { name: 'Nightly script' });
+  await expect(made.getByText('Only reads · never ends')).toBeVisible();
+  const secret = (await made.getByLabel('The token').textContent()) ?? '';
+  expect(secret).toMatch(/^dvt_[A-Za-z0-9_-]{40,}$/);
+  await made.getByRole('button', { name: 'Copy' }).click();
+  await expect(made.getByRole('button', { name: 'Copied' })).toBeVisible();
+  expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(secret);
+  await made.getByRole('button', { name: 'Done' }).click();
+
+  // The token signs in as the person, and only reads.
+  expect(await status(account.base, '/v1/me', secret)).toBe(200);
+  const row = page.getByRole('table', { name: 'API tokens' }).getByRole('row').filter({ hasText: 'Nightly script' });
+  await expect(row).toContainText(`dvt_…${secret.slice(-4)}`);
+  await expect(row).toContainText('Only read');
+  await expect(row).toContainText('never');
+  await expect(page.getByRole('heading', { name: 'API and MCP' })).toContainText('1');
+  await expect(page.getByText(secret)).toHaveCount(0);
+
+  await row.getByRole('button', { name: 'More for Nightly script' }).click();
+  await page.getByRole('menuitem', { name: 'Remove' }).click();
+  const remove = page.getByRole('dialog', { name: 'Remove Nightly script?' });
+  await expect(remove.getByText('Whatever uses it is refused from now on. Make another to take its place.')).toBeVisible();
+  await remove.getByRole('button', { name: 'Remove' }).click();
+  await expect(page.getByText('No tokens yet. Make one for your agent’s MCP server, a script or the SDK.')).toBeVisible();
+  expect(await status(account.base, '/v1/me', secret)).toBe(401);
+});
+
+test('an email notice kind is switched off on the server at once', async ({ page }) => {
+  const account = await makeAccount(serverUrl());
+  await openSettings(page, account, 'notifications');
+  const approvals = page.getByRole('switch', { name: 'Approvals by email' });
+  await expect(approvals).toHaveAttribute('aria-checked', 'true');
+  await approvals.click();
+  await expect(approvals).toHaveAttribute('aria-checked', 'false');
+  await expect
+    .poll(async () => {
+      const res = await fetch(`${account.base}/v1/me/notices`, { headers: { Authorization: `Bearer ${account.token}` } });
+      return ((await res.json()) as { email: string[] }).email;
+    })
+    .not.toContain('approvals');
+  await page.reload();
+  await expect(page.getByRole('switch', { name: 'Approvals by email' })).toHaveAttribute('aria-checked', 'false');
+  await expect(page.getByRole('switch', { name: 'Questions by email' })).toHaveAttribute('aria-checked', 'true');
+});
+
+test('the look is chosen on the Appearance page, and hold to approve is turned off on the server', async ({ page }) => {
+  const account = await makeAccount(serverUrl());
+  await openSettings(page, account, 'appearance');
+  await page.getByRole('radio', { name: 'Frost' }).click();
+  await expect(page.locator('html')).toHaveAttribute('data-look', 'frost');
+  expect(await page.evaluate(() => localStorage.getItem('dovrel.look'))).toBe('frost');
+  await page.getByRole('radio', { name: 'Dusk' }).click();
+  await expect(page.locator('html')).toHaveAttribute('data-look', 'dusk');
+  await expect(page.getByRole('radio', { name: 'Dusk' })).toHaveAttribute('aria-checked', 'true');
+
+  const hold = page.getByRole('switch', { name: 'Hold to approve' });
+  await expect(hold).toHaveAttribute('aria-checked', 'true');
+  await hold.click();
+  await expect(page.getByText('A press approves now')).toBeVisible();
+  await expect(hold).toHaveAttribute('aria-checked', 'false');
+  expect((await me(account)).hold_to_approve).toBe(false);
+});
