@@ -1,27 +1,9 @@
-// Passkeys: registration, assertion, the confirm hook and the phone approval page.
-// Placeholder exports so other parts of the app can import while this fills in.
-import type { ReactNode } from "react";
-
-export function webAuthnAvailable(): boolean {
-  return typeof window !== "undefined" && typeof window.PublicKeyCredential === "function";
-}
-
-export async function registerPasskey(_name?: string): Promise<unknown> {
-  throw new Error("not ready");
-}
-
-export function usePasskeyConfirm(): (action: string, detail?: Record<string, unknown>) => Promise<unknown> {
-  return async () => undefined;
-}
-
-export function AddPasskeyDialog(_props: { onClose: (result?: unknown) => void }): ReactNode {
-  return null;
-}
-
-export function EmailCodeField(_props: { value: string; onChange: (v: string) => void }): ReactNode {
-  return null;
-}
-
-export function PhoneApprovePage(): ReactNode {
-  return null;
-}
+// Passkeys: registration, assertion, the confirm hook with its add-passkey dialog, the email-code
+// field and the phone approval page.
+export { registerPasskey, assertPasskey, webAuthnAvailable, type PasskeyProof } from './webauthn.ts';
+export { usePasskeyConfirm, type PasskeyConfirm } from './use-passkey-confirm.tsx';
+export { AddPasskeyDialog } from './AddPasskeyDialog.tsx';
+export { EmailCodeField } from './EmailCodeField.tsx';
+export { PhoneApprovePage } from './PhoneApprovePage.tsx';
+export { passkeyErrorMessage, PasskeyError } from './errors.ts';
+export type { Assertion, PasskeyAction, PasskeyOptions } from './ceremony.ts';

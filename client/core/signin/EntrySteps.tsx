@@ -10,7 +10,7 @@ export function SubmitButton({ flow, label }: { flow: SignInFlow; label: string 
   const ready = flow.check.state === 'ok' && canSubmit(flow.step, flow.form, flow.sendsEmail);
   return (
     <button type="submit" className="btn pri wide lg" disabled={!ready || flow.busy} aria-busy={flow.busy}>
-      {flow.busy && <span className="spin" aria-hidden />}
+      {flow.busy && <span className="si-spin" aria-hidden />}
       {label}
     </button>
   );
@@ -53,7 +53,7 @@ export function EmailStep({ flow }: { flow: SignInFlow }) {
             {open && (
               <p className="si-aside">
                 New here?{' '}
-                <button type="button" className="link-btn" onClick={() => flow.go('sign-up')}>
+                <button type="button" className="si-link" onClick={() => flow.go('sign-up')}>
                   Create an account
                 </button>
               </p>
@@ -74,7 +74,7 @@ export function PasswordStep({ flow }: { flow: SignInFlow }) {
       <h1>Sign in to your workspace</h1>
       <p className="si-who">
         <span>{flow.form.email}</span>
-        <button type="button" className="link-btn" onClick={() => flow.go('email')}>
+        <button type="button" className="si-link" onClick={() => flow.go('email')}>
           Change
         </button>
       </p>
@@ -101,7 +101,7 @@ export function SignUpStep({ flow }: { flow: SignInFlow }) {
       <Providers flow={flow} />
       <p className="si-aside">
         Have an account?{' '}
-        <button type="button" className="link-btn" onClick={() => flow.go('email')}>
+        <button type="button" className="si-link" onClick={() => flow.go('email')}>
           Sign in
         </button>
       </p>

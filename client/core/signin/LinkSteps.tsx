@@ -36,10 +36,10 @@ export function SentStep({ flow }: { flow: SignInFlow }) {
       <ErrorLine flow={flow} />
       <SubmitButton flow={flow} label={shellFlag ? 'Sign in' : 'Continue'} />
       <p className="si-links">
-        <button type="button" className="link-btn" disabled={flow.busy || flow.check.state !== 'ok'} onClick={() => void flow.sendAgain()}>
+        <button type="button" className="si-link" disabled={flow.busy || flow.check.state !== 'ok'} onClick={() => void flow.sendAgain()}>
           {flow.form.sentAgain ? 'Sent again' : 'Send again'}
         </button>
-        <button type="button" className="link-btn" onClick={() => flow.go('email')}>
+        <button type="button" className="si-link" onClick={() => flow.go('email')}>
           Use another email
         </button>
       </p>
@@ -72,7 +72,7 @@ export function OpeningStep({ flow }: { flow: SignInFlow }) {
     <>
       <h1>Opening your link</h1>
       <p className={down ? 'err si-err' : 'si-lead si-checking'} role={down ? 'alert' : 'status'}>
-        {!down && <span className="spin" aria-hidden />}
+        {!down && <span className="si-spin" aria-hidden />}
         {down ?? `Checking it with ${hostLabel(flow.address, location.origin)}.`}
       </p>
     </>

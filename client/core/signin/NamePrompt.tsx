@@ -55,7 +55,7 @@ export function NamePrompt() {
           </p>
         )}
         <button type="submit" className="btn pri wide lg" disabled={busy || name.trim() === ''} aria-busy={busy}>
-          {busy && <span className="spin" aria-hidden />}
+          {busy && <span className="si-spin" aria-hidden />}
           Continue
         </button>
       </form>

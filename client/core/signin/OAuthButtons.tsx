@@ -36,7 +36,7 @@ export function OAuthButtons({ providers, disabled, onStart }: OAuthButtonsProps
             location.assign(api.oauthStart(provider, location.origin + location.pathname));
           }}
         >
-          {pending === provider ? <span className="spin" aria-hidden /> : <ProviderMark provider={provider} />}
+          {pending === provider ? <span className="si-spin" aria-hidden /> : <ProviderMark provider={provider} />}
           Continue with {providerName(provider)}
         </button>
       ))}

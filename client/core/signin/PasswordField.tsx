@@ -45,7 +45,7 @@ export function PasswordField({ label, value, onChange, isNew, hint, autoFocus, 
         <span className={`pw-rule${met ? ' met' : ''}`}>
           <Check size={12} aria-hidden />
           <span>At least 8 characters</span>
-          {met && <span className="sr-only"> (met)</span>}
+          {met && <span className="si-sr"> (met)</span>}
         </span>
       )}
       {hint && <span className="hint">{hint}</span>}
