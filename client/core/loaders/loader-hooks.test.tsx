@@ -52,7 +52,7 @@ describe('useProjectLoader', () => {
     expect(result.current.data).toMatchObject({ threads: [{ project: 'pa', n: 1 }] });
     act(() => server.publish('pa', envelope('pa', 1, 'thread.started')));
     await until(() => answers.get('pa') === 2);
-    await until(() => (result.current.data as { threads: { n: number }[] }).threads[0].n === 2);
+    await until(() => (result.current.data as unknown as { threads: { n: number }[] }).threads[0].n === 2);
 
     rerender({ projectId: 'pb' });
     expect(result.current.data).toBeUndefined();
