@@ -3,6 +3,7 @@
 #include "app/identity.h"
 #include "chrome/button_layout.h"
 #include "chrome/shape.h"
+#include "chrome/x11_support.h"
 #include "host/json.h"
 
 #include <X11/extensions/shape.h>

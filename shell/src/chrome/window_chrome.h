@@ -4,7 +4,6 @@
 #pragma once
 
 #include "chrome/directions.h"
-#include "chrome/x11_support.h"
 #include "host/bridge.h"
 #include "host/window.h"
 
@@ -16,6 +15,8 @@
 #include <string_view>
 
 namespace dovrel::chrome {
+
+class X11Support;
 
 class WindowChrome {
 public:
@@ -47,7 +48,7 @@ private:
     std::atomic<double> radius_;
     // Published once in the set-up step, only read afterwards.
     std::atomic<const X11Support *> x11_{nullptr};
-    std::atomic<Window> top_level_{0};
+    std::atomic<unsigned long> top_level_{0};  // X window id
     std::atomic<bool> applier_{false};
     std::unique_ptr<X11Support> owned_x11_;
 };
