@@ -4,6 +4,7 @@ import { fileURLToPath } from 'node:url';
 import { createAdaptorServer } from '@hono/node-server';
 import { Hono } from 'hono';
 import { cors } from 'hono/cors';
+import { accountRoutes } from './api/account.ts';
 import { authRoutes } from './api/auth.ts';
 import type { ApiContext } from './api/context.ts';
 import { eventRoutes } from './api/events.ts';
@@ -89,7 +90,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   app.use('/dev/*', corsRule);
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

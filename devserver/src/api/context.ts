@@ -2,6 +2,7 @@ import type { Context } from 'hono';
 import { badRequest, unauthorized } from '../http/errors.ts';
 import type { Check } from '../http/schema.ts';
 import type { SignInSettings } from '../store/sign-in.ts';
+import { userForApiToken } from '../store/account.ts';
 import type { Store } from '../store/store.ts';
 import type { User } from '../store/types.ts';
 
@@ -19,7 +20,7 @@ export function bearerToken(header: string | undefined | null): string {
 /** The signed-in person, or 401 for a missing or unknown token. */
 export function signedIn(ctx: ApiContext, c: Context): User {
   const token = bearerToken(c.req.header('Authorization'));
-  const user = ctx.store.userForToken(token);
+  const user = ctx.store.userForToken(token) ?? userForApiToken(ctx.store, token, c.req.method);
   if (!user) throw unauthorized(token !== '');
   return user;
 }

@@ -1,4 +1,5 @@
 import { ApiError, badRequest, conflict, forbidden, tooMany } from '../http/errors.ts';
+import { openChangeLink } from './account.ts';
 import { hashPassword, verifyPassword } from './secrets.ts';
 import { LINK_LIFETIME_MS, type Store } from './store.ts';
 import { createWorkspace } from './projects.ts';
@@ -192,6 +193,8 @@ export async function openLink(
   token: string,
   password: string | null,
 ): Promise<LinkResult> {
+  const change = openChangeLink(store, token);
+  if (change) return change;
   const link = store.liveLinkByToken(token);
   if (!link) throw spent();
   link.spent = true;

@@ -1,4 +1,5 @@
 import { ApiError, notFound } from '../http/errors.ts';
+import { AccountState } from './account.ts';
 import { hashToken, newCode, newId, newToken, sameHash } from './secrets.ts';
 import type {
   Conversation,
@@ -49,6 +50,8 @@ export class Store {
   sessionEvents = new Map<string, SessionEvent[]>();
   /** Wrong codes per address, to stop guessing. */
   codeFailures = new Map<string, number>();
+  /** What the account pages keep: password dates, email changes, devices, API tokens, notices. */
+  account = new AccountState();
 
   private listeners = new Set<(change: StoreChange) => void>();
   private readonly seed?: (store: Store) => void;
@@ -103,6 +106,7 @@ export class Store {
     this.sessions.clear();
     this.sessionEvents.clear();
     this.codeFailures.clear();
+    this.account.clear();
     this.seed?.(this);
     this.emit({ type: 'reset' });
   }
@@ -151,7 +155,7 @@ export class Store {
       display_name: fields.display_name,
       password_hash: fields.password_hash,
       email_confirmed: fields.email_confirmed,
-      hold_to_approve: false,
+      hold_to_approve: true,
       created_at: this.now(),
     };
     this.users.set(user.id, user);

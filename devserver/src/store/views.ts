@@ -1,3 +1,4 @@
+import { accountMeFields } from './account.ts';
 import type { Store } from './store.ts';
 import type { Project, User } from './types.ts';
 
@@ -25,9 +26,9 @@ export function meView(store: Store, user: User, sendsEmail: boolean) {
     sends_email: sendsEmail,
     hold_to_approve: user.hold_to_approve,
     has_password: user.password_hash !== null,
-    email_waiting: null,
     email_confirmed: user.email_confirmed,
     providers: [],
+    ...accountMeFields(store, user),
   };
 }
 
