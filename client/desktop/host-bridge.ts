@@ -5,8 +5,12 @@ export const HOST_GLOBAL = '__DOVREL_HOST__';
 
 export type Invoke = (command: string, args?: Record<string, unknown>) => Promise<unknown>;
 
+type Unlisten = () => void;
+
 interface HostBridge {
   invoke: Invoke;
+  /** Window events the host sends to the page ("resize", "focus", ...). */
+  listen(event: string, handler: (event: { event: string; payload: unknown }) => void): Promise<Unlisten>;
 }
 
 /** The host's operations on the current window, as the client uses them. */
@@ -27,29 +31,33 @@ export function hasHostBridge(scope: unknown = typeof window === 'undefined' ? u
 
 function bridge(): HostBridge {
   const host = (window as unknown as Record<string, unknown>)[HOST_GLOBAL] as Partial<HostBridge> | undefined;
-  if (!host || typeof host.invoke !== 'function') throw new Error('The desktop bridge is not available.');
+  if (!host || typeof host.invoke !== 'function' || typeof host.listen !== 'function') throw new Error('The desktop bridge is not available.');
   return host as HostBridge;
 }
 
+let bridgeLoad: Promise<HostBridge> | null = null;
 let invokeLoad: Promise<Invoke> | null = null;
 let windowLoad: Promise<HostWindow> | null = null;
 
+function loadBridge(): Promise<HostBridge> {
+  bridgeLoad ??= Promise.resolve().then(bridge);
+  return bridgeLoad;
+}
+
 /** The bridge's call function, looked up on first use. */
 export function loadInvoke(): Promise<Invoke> {
-  invokeLoad ??= Promise.resolve().then(() => {
-    const host = bridge();
-    return (command, args) => host.invoke(command, args);
-  });
+  invokeLoad ??= loadBridge().then((host) => (command, args) => host.invoke(command, args));
   return invokeLoad;
 }
 
 /** The current window's interface, built on first use. */
 export function loadHostWindow(): Promise<HostWindow> {
-  windowLoad ??= loadInvoke().then((invoke) => hostWindow(invoke));
+  windowLoad ??= loadBridge().then(hostWindow);
   return windowLoad;
 }
 
-function hostWindow(invoke: Invoke): HostWindow {
+function hostWindow(host: HostBridge): HostWindow {
+  const invoke: Invoke = (command, args) => host.invoke(command, args);
   const run = (command: string, args?: Record<string, unknown>) => invoke(command, args).then(() => undefined);
   return {
     close: () => run('window_close'),
@@ -58,11 +66,6 @@ function hostWindow(invoke: Invoke): HostWindow {
     isMaximized: () => invoke('window_is_maximized').then((answer) => answer === true),
     startDragging: () => run('window_start_dragging'),
     startResizeDragging: (edge) => run('window_start_resize_dragging', { edge }),
-    onResized: (listener) => {
-      // The host answers the window's resizes as a page event on the window object.
-      const handler = () => listener();
-      window.addEventListener('resize', handler);
-      return Promise.resolve(() => window.removeEventListener('resize', handler));
-    },
+    onResized: (listener) => host.listen('resize', () => listener()),
   };
 }

@@ -4,8 +4,8 @@ import { useSession } from '../signin/index.ts';
 import { shellFlag } from '../../desktop/window-controls.ts';
 import { useFrame } from './frame-context.ts';
 import { useLook, type Look } from './look.ts';
-import { navigate } from './routing/navigate.ts';
-import { paths } from './routing/route.ts';
+import { navigate } from '../routes/navigate.ts';
+import { routes } from '../routes/builders.ts';
 
 const LOOKS: { choice: Look; label: string }[] = [
   { choice: 'system', label: 'System' },
@@ -20,9 +20,9 @@ export function AccountMenu({ anchor, onClose }: { anchor: HTMLElement; onClose:
   const slug = frame.workspace.slug;
   const user = frame.me.user;
   const entries: MenuEntry[] = [
-    { label: 'Profile', run: () => navigate(paths.settings(slug, 'profile')) },
-    { label: 'Passkeys', run: () => navigate(paths.settings(slug, 'passkeys')) },
-    { label: 'Notifications', run: () => navigate(paths.settings(slug, 'notifications')) },
+    { label: 'Profile', run: () => navigate(routes.settings(slug, 'profile')) },
+    { label: 'Passkeys', run: () => navigate(routes.settings(slug, 'passkeys')) },
+    { label: 'Notifications', run: () => navigate(routes.settings(slug, 'notifications')) },
     { kind: 'separator' },
     { kind: 'heading', label: 'Look' },
     ...LOOKS.map(({ choice, label }): MenuEntry => ({ label, checked: look.choice === choice, run: () => look.setLook(choice) })),

@@ -1,97 +1,110 @@
-// The signed-in application: picks the workspace for the address, loads it, and shows the screen
-// of the route inside the frame.
+// The signed-in application: the screen chosen for the route, inside the frame.
 import { useEffect } from 'react';
-import type { Me, Project, Workspace } from '../api/types.ts';
+import type { Me, Workspace } from '../api/types.ts';
 import { prefs } from '../prefs/preferences.ts';
+import { navigate } from '../routes/navigate.ts';
+import { viewKind, type Route } from '../routes/route.ts';
+import { chooseScreen, screenTexts, type Screen, type WorkspaceData } from '../routes/screen.ts';
+import { mainHeading, pageTitle, routeLabel } from '../routes/title.ts';
+import { inboxCount } from '../routes/title.ts';
+import { useCanonicalAddress, useRoute, useSearch } from '../routes/use-route.ts';
 import { TitleBar } from '../../desktop/TitleBar.tsx';
 import { shellFlag } from '../../desktop/window-controls.ts';
-import { fallbackWorkspace, routeWorkspace, workspaceLanding } from './choose.ts';
 import { Frame } from './Frame.tsx';
-import { pageTitle, routeLabel } from './place-title.ts';
 import { FrameState, PlaceView } from './PlaceView.tsx';
-import { inboxCount } from './rail-model.ts';
-import { navigate, useLocation } from './routing/navigate.ts';
-import { canonicalProjectPath, parseRoute, paths, type Route } from './routing/route.ts';
 import { SettingsFrame } from './SettingsFrame.tsx';
-import { useWorkspaceData } from './workspace-data.ts';
+import { useWorkspaceData, type WorkspaceLoad } from './workspace-data.ts';
+
+function asData(load: WorkspaceLoad): WorkspaceData {
+  if (load.state === 'ready') return { status: 'loaded', projects: load.projects, members: load.members };
+  if (load.state === 'failed') return { status: 'failed', message: load.message };
+  return { status: 'loading' };
+}
 
 export function AppFrame({ me }: { me: Me }) {
-  const { path, search } = useLocation();
-  const route = parseRoute(path, search);
-  const canonical = canonicalProjectPath(path);
-  const workspace = routeWorkspace(route, me);
-  const fallback = workspace ? null : fallbackWorkspace(me, prefs.lastWorkspace());
-
-  useEffect(() => {
-    if (canonical) navigate(canonical + search, { replace: true });
-    else if (route.name === 'auth') navigate('/', { replace: true });
-    else if (!workspace && fallback && route.name !== 'connect') navigate(paths.workspace(fallback.slug), { replace: true });
-  }, [canonical, search, route.name, workspace, fallback]);
-
-  if (me.workspaces.length === 0) return <FullPage title="Set up your workspace" />;
-  if (route.name === 'connect') return <FullPage title="Connect this browser" />;
-  if (!workspace) return <FullPage title="" state="Opening your workspace" />;
-  return <WorkspaceScreens me={me} workspace={workspace} route={route} />;
-}
-
-function FullPage({ title, state }: { title: string; state?: string }) {
-  useEffect(() => {
-    if (!shellFlag) document.title = 'Dovrel Dore';
-  }, []);
-  return (
-    <div className="full">
-      <TitleBar />
-      {state ? <FrameState title={state} /> : <div className="place-blank"><h1 className="place-title">{title}</h1></div>}
-    </div>
-  );
-}
-
-function WorkspaceScreens({ me, workspace, route }: { me: Me; workspace: Workspace; route: Route }) {
-  const { load, inbox } = useWorkspaceData(workspace.id);
-  const projects = load.state === 'ready' ? load.projects : null;
-  const landing = route.name === 'workspace' && projects ? workspaceLanding(workspace.slug, projects, prefs.firstRunSkipped(workspace.id)) : null;
-  const project = route.name === 'project' && projects ? projects.find((p) => p.key === route.key) ?? null : null;
-  const label = routeLabel(route);
+  useCanonicalAddress();
+  const route = useRoute();
+  const search = useSearch();
+  const slug = 'slug' in route ? route.slug : null;
+  const named = me.workspaces.find((w) => w.slug === slug) ?? null;
+  const { load, inbox } = useWorkspaceData(named?.id ?? null);
+  const choice = chooseScreen({
+    route,
+    me,
+    data: asData(load),
+    search,
+    choices: { lastWorkspace: prefs.lastWorkspace(), lastProject: prefs.lastProject(), firstRunSkipped: (id) => prefs.firstRunSkipped(id) },
+  });
+  const { screen, workspace, replace } = choice;
+  const rememberWorkspace = choice.remember?.workspace;
+  const rememberProject = choice.remember?.project;
   const count = inboxCount(inbox);
+  const projectName = screen.kind === 'project' || screen.kind === 'draft' ? screen.project.name : null;
 
   useEffect(() => {
-    prefs.setLastWorkspace(workspace.slug);
-    if (route.name === 'project') prefs.setLastProject(route.key);
-  }, [workspace.slug, route]);
-
+    if (route.name === 'auth') navigate('/', { replace: true });
+  }, [route.name]);
   useEffect(() => {
-    if (landing?.kind === 'go') navigate(landing.address, { replace: true });
-  }, [landing?.kind, landing && 'address' in landing ? landing.address : null]);
-
+    if (replace) navigate(replace, { replace: true });
+  }, [replace]);
   useEffect(() => {
-    if (!shellFlag) document.title = pageTitle(label, project?.name ?? workspace.name, count);
-  }, [label, project?.name, workspace.name, count]);
+    if (rememberWorkspace) prefs.setLastWorkspace(rememberWorkspace);
+    if (rememberProject) prefs.setLastProject(rememberProject);
+  }, [rememberWorkspace, rememberProject]);
+  useEffect(() => {
+    if (!shellFlag) document.title = pageTitle(route, { projectName, workspaceName: workspace?.name, inboxCount: count });
+  }, [route, projectName, workspace?.name, count]);
 
-  if (load.state === 'loading') return <FullPage title="" state="Loading" />;
-  if (load.state === 'failed') {
-    return (
-      <div className="full">
-        <TitleBar />
-        <FrameState title="Could not load this workspace" detail={load.message} tone="fail" />
-      </div>
-    );
-  }
-  if (landing?.kind === 'first-run') return <FullPage title="Set up your workspace" />;
+  if (screen.kind === 'workspace-setup' || screen.kind === 'first-run') return <FullPage title="Set up your workspace" />;
+  if (screen.kind === 'connect') return <FullPage title="Connect this browser" />;
+  if (!workspace || screen.kind === 'opening') return <FullPage state={screenTexts.opening} />;
+  if (load.state === 'loading' && screen.kind !== 'settings') return <FullPage state={screenTexts.loading} />;
+  if (screen.kind === 'workspace-failed') return <FullPage state={screenTexts.workspaceFailed} detail={screen.message} fail />;
+  if (load.state !== 'ready') return <FullPage state={screenTexts.loading} />;
 
+  const label = routeLabel(route) ?? workspace.name;
   return (
-    <Frame me={me} workspace={workspace} projects={load.projects} members={load.members} inbox={inbox} route={route} placeTitle={label || workspace.name}>
-      <RouteView route={route} workspace={workspace} projects={load.projects} project={project} label={label} />
+    <Frame
+      me={me}
+      workspace={workspace}
+      projects={load.projects}
+      members={load.members}
+      inbox={inbox}
+      route={route}
+      placeTitle={label}
+      heading={mainHeading(route, projectName) || workspace.name}
+    >
+      <ScreenView screen={screen} route={route} workspace={workspace} label={label} />
     </Frame>
   );
 }
 
-function RouteView({ route, workspace, projects, project, label }: { route: Route; workspace: Workspace; projects: Project[]; project: Project | null; label: string }) {
-  if (route.name === 'settings') return <SettingsFrame slug={workspace.slug} page={route.page} routeKey={route.key} projects={projects} />;
-  if (route.name === 'project') {
-    if (!project) return <PlaceView title={route.key}><FrameState title="That project does not exist, or you cannot open it" /></PlaceView>;
-    if (project.status === 'draft') return <PlaceView title={project.name} />;
-    return <PlaceView title={label} />;
+function FullPage({ title, state, detail, fail }: { title?: string; state?: string; detail?: string; fail?: boolean }) {
+  return (
+    <div className="full">
+      <TitleBar />
+      {state ? (
+        <FrameState title={state} detail={detail} tone={fail ? 'fail' : undefined} />
+      ) : (
+        <div className="place-blank">
+          <h1 className="place-title">{title}</h1>
+        </div>
+      )}
+    </div>
+  );
+}
+
+function ScreenView({ screen, route, workspace, label }: { screen: Screen; route: Route; workspace: Workspace; label: string }) {
+  switch (screen.kind) {
+    case 'settings':
+      return <SettingsFrame slug={workspace.slug} page={screen.page} project={screen.project} waiting={screen.waiting} />;
+    case 'no-such-project':
+      return <PlaceView title={label}><FrameState title={screenTexts.noSuchProject} /></PlaceView>;
+    case 'draft':
+      return <PlaceView title={screen.project.name} />;
+    case 'loading':
+      return <FrameState title={screenTexts.loading} />;
+    default:
+      return <PlaceView key={viewKind(route)} title={label} />;
   }
-  if (route.name === 'workspace') return <FrameState title="Opening your workspace" />;
-  return <PlaceView title={label || workspace.name} />;
 }

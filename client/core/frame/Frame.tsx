@@ -18,10 +18,12 @@ import { panelExists, panelMax } from './panel-rules.ts';
 import { usePanelState } from './panel-state.ts';
 import type { Member } from './palette-items.ts';
 import { ProjectSwitcher } from './ProjectSwitcher.tsx';
-import { inboxCount as countInbox, railProject, routePlace } from './rail-model.ts';
+import { railProject, routePlace } from './rail-model.ts';
+import { inboxCount as countInbox } from '../routes/title.ts';
 import { Rail } from './Rail.tsx';
-import { navigate } from './routing/navigate.ts';
-import { paths, viewKind, type Route } from './routing/route.ts';
+import { navigate } from '../routes/navigate.ts';
+import { routes } from '../routes/builders.ts';
+import { viewKind, type Route } from '../routes/route.ts';
 import type { ShortcutAction } from './shortcut-keys.ts';
 import { ShortcutsDialog } from './ShortcutsDialog.tsx';
 import { useFold } from './use-fold.ts';
@@ -37,10 +39,11 @@ interface FrameProps {
   inbox: InboxAnswer | null;
   route: Route;
   placeTitle: string;
+  heading: string;
   children: ReactNode;
 }
 
-export function Frame({ me, workspace, projects, members, inbox, route, placeTitle, children }: FrameProps) {
+export function Frame({ me, workspace, projects, members, inbox, route, placeTitle, heading, children }: FrameProps) {
   const area = useRef<HTMLDivElement>(null);
   const fold = useFold(area);
   const [palette, setPalette] = useState(false);
@@ -99,7 +102,7 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
       case 'settings': return openSettings(at);
       case 'workspace': {
         const w = me.workspaces[action.index];
-        if (w) navigate(paths.workspace(w.slug));
+        if (w) navigate(routes.workspace(w.slug));
         return;
       }
       case 'shortcuts': return setShortcuts(true);
@@ -127,7 +130,7 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
         <Rail project={railAt} place={routePlace(route, draft)} dots={dots} onSwitcher={() => setSwitcher((o) => !o)} />
         <div className="wash-drag" data-drag-region="deep" aria-hidden />
         <main className="main">
-          <h1 className="sr-only">{[placeTitle, project?.name ?? workspace.name].join(', ')}</h1>
+          <h1 className="sr-only">{heading}</h1>
           {children}
           {exists && !panelVisible && (
             <button

@@ -12,8 +12,8 @@ import { modKey } from './shortcut-keys.ts';
 import { goTo, newProject, newSession, newTask, openSettings, searchDiscuss, type CommandPlace } from './commands.ts';
 import { useLook } from './look.ts';
 import { filterText, findDelay, moveSelection, paletteItems, type PaletteContext, type PaletteItem } from './palette-items.ts';
-import { navigate } from './routing/navigate.ts';
-import { paths } from './routing/route.ts';
+import { navigate } from '../routes/navigate.ts';
+import { routes } from '../routes/builders.ts';
 
 interface PaletteProps {
   workspaceId: string;
@@ -84,7 +84,7 @@ export function Palette({ workspaceId, workspaceName, context, onTogglePanel, on
       case 'new-session': return newSession(at);
       case 'new-project': return newProject(at);
       case 'inbox': case 'discuss': case 'tasks': case 'history': return goTo(item.command, at);
-      case 'all-projects': return navigate(paths.projects(context.slug));
+      case 'all-projects': return navigate(routes.projects(context.slug));
       case 'invite': return signal('invite');
       case 'look': return look.setLook(look.shown === 'dusk' ? 'frost' : 'dusk');
       case 'settings': return openSettings(at);

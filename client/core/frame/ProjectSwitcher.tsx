@@ -5,8 +5,8 @@ import { Lock } from 'lucide-react';
 import type { Project, Workspace } from '../api/types.ts';
 import { initial } from '../format/people.ts';
 import { useLayer } from '../ui/use-layer.ts';
-import { navigate } from './routing/navigate.ts';
-import { paths } from './routing/route.ts';
+import { navigate } from '../routes/navigate.ts';
+import { routes } from '../routes/builders.ts';
 
 export function switcherProjects(projects: readonly Project[], text: string): Project[] {
   const t = text.trim().toLowerCase();
@@ -41,7 +41,7 @@ export function ProjectSwitcher({ slug, projects, workspaces, anchor, onClose }:
     if (e.key === 'Escape') {
       e.stopPropagation();
       onClose();
-    } else if (e.key === 'Enter' && shown[0]) open(paths.project(slug, shown[0].key));
+    } else if (e.key === 'Enter' && shown[0]) open(routes.project(slug, shown[0].key));
   };
 
   return createPortal(
@@ -51,7 +51,7 @@ export function ProjectSwitcher({ slug, projects, workspaces, anchor, onClose }:
         <div className="switcher-list">
           {shown.length === 0 && text.trim() !== '' && <div className="switcher-none">No project matches “{text.trim()}”</div>}
           {shown.map((p) => (
-            <button key={p.id} type="button" className="switcher-item" onClick={() => open(paths.project(slug, p.key))}>
+            <button key={p.id} type="button" className="switcher-item" onClick={() => open(routes.project(slug, p.key))}>
               <span className="switcher-tile" style={{ background: p.color || 'var(--acc)' }}>
                 {p.personal ? <Lock size={11} aria-hidden /> : initial(p.name)}
               </span>
@@ -61,12 +61,12 @@ export function ProjectSwitcher({ slug, projects, workspaces, anchor, onClose }:
           ))}
         </div>
         <div className="switcher-sep" />
-        <button type="button" className="switcher-item" onClick={() => open(paths.projects(slug))}>
+        <button type="button" className="switcher-item" onClick={() => open(routes.projects(slug))}>
           <span className="switcher-name">All projects</span>
           <span className="switcher-count">{projects.filter((p) => p.status !== 'archived').length}</span>
         </button>
         {workspaces.map((w) => (
-          <button key={w.id} type="button" className={`switcher-item${w.slug === slug ? ' on' : ''}`} onClick={() => open(paths.workspace(w.slug))}>
+          <button key={w.id} type="button" className={`switcher-item${w.slug === slug ? ' on' : ''}`} onClick={() => open(routes.workspace(w.slug))}>
             <span className="switcher-name">{w.name}</span>
             <span className="switcher-count">{String(w.role).toLowerCase()}</span>
           </button>

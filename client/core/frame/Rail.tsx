@@ -8,8 +8,9 @@ import { platform, shellFlag } from '../../desktop/window-controls.ts';
 import { AccountMenu } from './AccountMenu.tsx';
 import { useFrame } from './frame-context.ts';
 import { badgeText, inboxTipLine, type Place } from './rail-model.ts';
-import { onInAppClick } from './routing/navigate.ts';
-import { paths, type ProjectTab } from './routing/route.ts';
+import { followInAppLink } from '../routes/navigate.ts';
+import { routes } from '../routes/builders.ts';
+import { type ProjectTab } from '../routes/route.ts';
 import { modKey } from './shortcut-keys.ts';
 
 const PLACES: { tab: ProjectTab & Place; label: string; tip: string; Icon: typeof House }[] = [
@@ -46,7 +47,7 @@ export function Rail({ project, place, dots, onSwitcher }: RailProps) {
       data-tip-side="right"
       data-tip-sub={tip}
       {...extra}
-      onClick={(e) => onInAppClick(e, address)}
+      onClick={(e) => followInAppLink(e, address)}
     >
       {content}
     </a>
@@ -60,7 +61,7 @@ export function Rail({ project, place, dots, onSwitcher }: RailProps) {
             <Logo size={22} />
           </span>
         ) : (
-          <a href={paths.projects(slug)} className="rail-mark" aria-label="All projects" onClick={(e) => onInAppClick(e, paths.projects(slug))}>
+          <a href={routes.projects(slug)} className="rail-mark" aria-label="All projects" onClick={(e) => followInAppLink(e, routes.projects(slug))}>
             <Logo size={22} />
           </a>
         )}
@@ -92,17 +93,17 @@ export function Rail({ project, place, dots, onSwitcher }: RailProps) {
         {project &&
           PLACES.map(({ tab, label, tip, Icon }) => (
             <span key={tab} className="rail-place">
-              {link(paths.project(slug, project.key, tab), place === tab, label, tip, <Icon size={18} aria-hidden />, { 'data-tip-preview': tab })}
+              {link(routes.project(slug, project.key, tab), place === tab, label, tip, <Icon size={18} aria-hidden />, { 'data-tip-preview': tab })}
               {((tab === 'discuss' && dots.discuss) || (tab === 'people' && dots.people)) && <i className="rail-dot" aria-label="Unread" />}
             </span>
           ))}
       </div>
       <div className="rail-bottom">
         <span className="rail-place">
-          {link(paths.inbox(slug), place === 'inbox', 'Inbox', inboxTipLine(count), <Inbox size={18} aria-hidden />)}
+          {link(routes.inbox(slug), place === 'inbox', 'Inbox', inboxTipLine(count), <Inbox size={18} aria-hidden />)}
           {count > 0 && <b className="rail-badge">{badgeText(count)}</b>}
         </span>
-        {link(paths.settings(slug, 'machines'), place === 'settings', 'Settings', 'Machines, secrets and you', <Settings size={18} aria-hidden />)}
+        {link(routes.settings(slug, 'machines'), place === 'settings', 'Settings', 'Machines, secrets and you', <Settings size={18} aria-hidden />)}
         <button
           type="button"
           className={`rail-me av ${avatarClass(frame.me.user.display_name)}`}

@@ -2,27 +2,26 @@
 import type { ComponentType } from 'react';
 import { accountPages } from '../account/index.ts';
 import type { Project } from '../api/types.ts';
-import { prefs } from '../prefs/preferences.ts';
+import { routes } from '../routes/builders.ts';
+import { followInAppLink } from '../routes/navigate.ts';
+import { projectSettingsPages, settingsGroups, type SettingsPage } from '../routes/route.ts';
 import { PlaceView } from './PlaceView.tsx';
-import { onInAppClick } from './routing/navigate.ts';
-import { paths, PROJECT_SETTINGS_PAGES, type SettingsPage } from './routing/route.ts';
-import { settingsGroups, settingsLabel } from './settings-nav.ts';
 
 const ACCOUNT: ReadonlySet<string> = new Set(['profile', 'passkeys', 'notifications', 'appearance', 'api']);
 
-/** The project a project page works on: the route's key, else the last project, else the first non-personal, else the first. */
-export function settingsProject(key: string | undefined, projects: readonly Project[]): Project | null {
-  const live = projects.filter((p) => p.status !== 'draft');
-  const byKey = (k: string | null | undefined) => (k ? live.find((p) => p.key === k) ?? null : null);
-  return byKey(key) ?? byKey(prefs.lastProject()) ?? live.find((p) => !p.personal) ?? live[0] ?? null;
+interface SettingsFrameProps {
+  slug: string;
+  page: SettingsPage;
+  /** The project a project page is about; null when there is none (yet). */
+  project: Project | null;
+  /** What a project page shows instead while it has no project. */
+  waiting?: string;
 }
 
-export function SettingsFrame({ slug, page, routeKey, projects }: { slug: string; page: SettingsPage; routeKey?: string; projects: readonly Project[] }) {
-  const project = settingsProject(routeKey, projects);
+export function SettingsFrame({ slug, page, project, waiting }: SettingsFrameProps) {
   const groups = settingsGroups(project !== null);
-  const address = (p: SettingsPage) =>
-    PROJECT_SETTINGS_PAGES.has(p) && project ? `${paths.settings(slug, p)}/${encodeURIComponent(project.key)}` : paths.settings(slug, p);
-  const label = settingsLabel(page);
+  const address = (p: SettingsPage) => (projectSettingsPages.includes(p) && project ? routes.projectSettings(slug, p, project.key) : routes.settings(slug, p));
+  const label = groups.flatMap((g) => g.pages).find((p) => p.page === page)?.label ?? 'Settings';
   const Account = ACCOUNT.has(page) ? (accountPages as Record<string, ComponentType>)[page] : null;
 
   return (
@@ -38,7 +37,7 @@ export function SettingsFrame({ slug, page, routeKey, projects }: { slug: string
                   href={address(p.page)}
                   className={`set-link${p.page === page ? ' on' : ''}`}
                   aria-current={p.page === page ? 'page' : undefined}
-                  onClick={(e) => onInAppClick(e, address(p.page))}
+                  onClick={(e) => followInAppLink(e, address(p.page))}
                 >
                   {p.label}
                 </a>
@@ -49,12 +48,12 @@ export function SettingsFrame({ slug, page, routeKey, projects }: { slug: string
         <div className="set-page">
           {Account ? (
             <Account />
-          ) : PROJECT_SETTINGS_PAGES.has(page) && !project ? (
-            <div className="place-blank"><h2 className="place-title">There is no project to keep secrets for yet</h2></div>
+          ) : waiting ? (
+            <div className="place-blank"><h2 className="place-title">{waiting}</h2></div>
           ) : (
             <div className="place-blank">
               <h2 className="place-title">{label}</h2>
-              {project && PROJECT_SETTINGS_PAGES.has(page) && <p className="muted">{project.name}</p>}
+              {project && <p className="muted">{project.name}</p>}
             </div>
           )}
         </div>

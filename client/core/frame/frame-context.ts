@@ -2,7 +2,7 @@
 import { createContext, useContext } from 'react';
 import type { Me, Project, Workspace } from '../api/types.ts';
 import type { Member } from './palette-items.ts';
-import type { Route } from './routing/route.ts';
+import type { Route } from '../routes/route.ts';
 
 export interface PanelDetails {
   /** Shown in the panel's switch; "Details" by default. */

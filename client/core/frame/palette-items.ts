@@ -1,7 +1,8 @@
 // The find palette's list: server results, local projects and people, then commands, each with its
 // address or action, the matching part of its name, and the group it shows under.
 import type { FindResult, Person, Project } from '../api/types.ts';
-import { paths, type ProjectTab } from './routing/route.ts';
+import { routes } from '../routes/builders.ts';
+import { type ProjectTab } from '../routes/route.ts';
 
 export type PaletteGroup = 'Tasks' | 'Sessions' | 'Projects' | 'People' | 'Bots' | 'Canvas' | 'Start' | 'Go to' | 'You' | 'Commands';
 
@@ -21,8 +22,11 @@ export type CommandId =
   | 'new-task' | 'new-session' | 'new-project' | 'inbox' | 'discuss' | 'tasks' | 'history' | 'all-projects'
   | 'invite' | 'look' | 'settings' | 'panel' | 'new-task-titled' | 'search-discuss';
 
-export interface Member extends Person {
-  role?: string;
+/** One entry of the workspace's member list. */
+export interface Member {
+  user: Person;
+  role: string;
+  [field: string]: unknown;
 }
 
 export interface PaletteContext {
@@ -64,7 +68,7 @@ function resultItems(result: FindResult, text: string, ctx: PaletteContext): Pal
         label: name,
         note: note?.(r),
         mark: markOf(name, text),
-        address: key(r) && item(r) ? paths.view(ctx.slug, key(r), tab, item(r)) : undefined,
+        address: key(r) && item(r) ? routes.view(ctx.slug, key(r), tab, item(r)) : undefined,
       };
     });
   return [
@@ -84,20 +88,20 @@ function projectItems(text: string, ctx: PaletteContext): PaletteItem[] {
       label: p.name + (p.status === 'archived' ? ' · archived' : ''),
       note: p.key,
       mark: markOf(p.name, text),
-      address: paths.project(ctx.slug, p.key),
+      address: routes.project(ctx.slug, p.key),
     }));
 }
 
 function peopleItems(text: string, ctx: PaletteContext): PaletteItem[] {
   return ctx.members
-    .filter((m) => m.id !== ctx.userId && m.display_name.toLowerCase().includes(text))
+    .filter((m) => m.user && m.user.id !== ctx.userId && (m.user.display_name ?? '').toLowerCase().includes(text))
     .map((m) => ({
-      id: `person-${m.id}`,
+      id: `person-${m.user.id}`,
       group: 'People' as const,
-      label: m.display_name,
+      label: m.user.display_name,
       note: (m.role === 'admin' ? 'admin · ' : '') + 'direct message',
-      mark: markOf(m.display_name, text),
-      address: ctx.projectKey ? paths.view(ctx.slug, ctx.projectKey, 'people', m.id) : undefined,
+      mark: markOf(m.user.display_name, text),
+      address: ctx.projectKey ? routes.person(ctx.slug, ctx.projectKey, m.user.id) : undefined,
     }));
 }
 

@@ -1,5 +1,5 @@
 // Where the right-hand panel exists, the fold of the frame, and the grip's keyboard steps.
-import type { Route } from './routing/route.ts';
+import type { Route } from '../routes/route.ts';
 
 export const FOLD_WIDTH = 1100;
 export const SHORT_HEIGHT = 900;

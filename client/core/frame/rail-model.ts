@@ -1,6 +1,6 @@
 // What the rail shows: the current project, the inbox count and badge, the place of the route.
-import type { InboxAnswer, Project } from '../api/types.ts';
-import type { Route } from './routing/route.ts';
+import type { Project } from '../api/types.ts';
+import type { Route } from '../routes/route.ts';
 
 /** The route's project, else the last project, else the first non-personal, non-draft project, else the first. */
 export function railProject(route: Route, lastKey: string | null, projects: readonly Project[]): Project | null {
@@ -10,15 +10,6 @@ export function railProject(route: Route, lastKey: string | null, projects: read
     if (own) return own;
   }
   return byKey(lastKey) ?? projects.find((p) => !p.personal && p.status !== 'draft') ?? projects[0] ?? null;
-}
-
-export function inboxCount(inbox: InboxAnswer | null): number {
-  if (!inbox) return 0;
-  const len = (list: unknown) => (Array.isArray(list) ? list.length : 0);
-  const mentions = Array.isArray(inbox.mentions)
-    ? inbox.mentions.filter((m) => typeof m === 'object' && m !== null && (m as { state?: unknown }).state === 'new').length
-    : 0;
-  return len(inbox.items) + len(inbox.memory) + len(inbox.permissions) + len(inbox.secrets) + len(inbox.pulls) + mentions;
 }
 
 export function badgeText(count: number): string {

@@ -21,10 +21,11 @@ export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceL
   const current = useRef(workspaceId);
   current.current = workspaceId;
 
+  // The stream's project changes reload the projects and members together.
   const readProjects = useCallback((id: string) => {
-    api.projects(id).then(
-      (projects) => {
-        if (current.current === id) setLoad((old) => (old.state === 'ready' ? { ...old, projects } : old));
+    Promise.all([api.projects(id), api.members(id)]).then(
+      ([projects, members]) => {
+        if (current.current === id) setLoad((old) => (old.state === 'ready' ? { state: 'ready', projects, members: members as Member[] } : old));
       },
       () => {},
     );
