@@ -12,6 +12,8 @@ import { openProjectStream } from '../../client/core/streams/stream-kinds.ts';
 import { StreamTestServer, envelope } from '../../client/core/streams/test-stream-server.ts';
 
 const BURST = 10_000;
+/** Each socket figure is the median of this many runs, to tame a busy machine. */
+const RUNS = 5;
 const FOLLOWERS = 5;
 const WebSocket = NodeWebSocket as unknown as SocketConstructor;
 
@@ -22,6 +24,17 @@ const ratio = (ours: number, base: number) => {
   const r = ours / base;
   return r >= 0.01 || r === 0 ? r.toFixed(2) : r.toPrecision(1);
 };
+
+function middle(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function median(run: () => Promise<number>): Promise<number> {
+  const times: number[] = [];
+  for (let i = 0; i < RUNS; i++) times.push(await run());
+  return middle(times);
+}
 
 function line(name: string, ours: string, baseline: string, r: string): void {
   console.log(`${name.padEnd(44)} ${ours.padStart(22)} ${baseline.padStart(22)} ${r.padStart(8)}`);
@@ -198,14 +211,23 @@ async function main(): Promise<void> {
     await rawSocket(server);
     await streamClient(server);
 
-    const raw = await rawSocket(server);
-    const client = await streamClient(server);
-    const shared = await sharedFollowers(server);
-    const ours = await loader(server);
-    const naive = await naiveLoader(server);
-    const routes = routeParsing();
+    const raw = await median(() => rawSocket(server));
+    const client = await median(() => streamClient(server));
+    const sharedRuns: { ms: number; sockets: number }[] = [];
+    for (let i = 0; i < RUNS; i++) sharedRuns.push(await sharedFollowers(server));
+    const shared = { ms: middle(sharedRuns.map((r) => r.ms)), sockets: Math.max(...sharedRuns.map((r) => r.sockets)) };
+    const loaderRuns: { ms: number; requests: number }[] = [];
+    const naiveRuns: { ms: number; requests: number }[] = [];
+    for (let i = 0; i < RUNS; i++) {
+      loaderRuns.push(await loader(server));
+      naiveRuns.push(await naiveLoader(server));
+    }
+    const ours = { ms: middle(loaderRuns.map((r) => r.ms)), requests: Math.max(...loaderRuns.map((r) => r.requests)) };
+    const naive = { ms: middle(naiveRuns.map((r) => r.ms)), requests: Math.max(...naiveRuns.map((r) => r.requests)) };
+    const routeRuns = Array.from({ length: RUNS }, routeParsing);
+    const routes = { ours: middle(routeRuns.map((r) => r.ours)), baseline: middle(routeRuns.map((r) => r.baseline)) };
 
-    console.log(`core streams: burst of ${fmt(BURST)} events over a real socket on 127.0.0.1`);
+    console.log(`core streams: burst of ${fmt(BURST)} events over a real socket on 127.0.0.1 (median of ${RUNS} runs)`);
     line('figure', 'ours', 'baseline', 'ratio');
     line('stream client, events delivered/s', fmt(rate(BURST, client)), `${fmt(rate(BURST, raw))} raw`, ratio(rate(BURST, client), rate(BURST, raw)));
     line(
