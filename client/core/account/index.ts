@@ -1,5 +1,6 @@
 // Account settings: the "Your account" pages of the settings frame.
 import type { ComponentType } from 'react';
+import '../../assets/styles/account.css';
 import { ApiPage } from './ApiPage';
 import { AppearancePage } from './AppearancePage';
 import { NotificationsPage } from './NotificationsPage';

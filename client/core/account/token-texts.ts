@@ -48,7 +48,10 @@ export function sdkSnippet(address: string): string {
   return [
     "import { Dovrel } from '@dovrel/sdk';",
     '',
-    `const dovrel = new Dovrel({ url: '${address}', token: process.env.DOVREL_TOKEN });`,
+    'const dovrel = new Dovrel({',
+    `  url: '${address}',`,
+    '  token: process.env.DOVREL_TOKEN,',
+    '});',
     'const projects = await dovrel.projects.list();',
   ].join('\n');
 }

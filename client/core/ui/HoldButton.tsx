@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type PointerEvent } from 'react';
 import { Check } from 'lucide-react';
+import '../../assets/styles/account.css';
 import { useSession } from '../signin';
 import { advanceHold, holdPercent, idleHold, pressHold, releaseHold, HOLD_MS, type Hold } from './hold-progress';
 
