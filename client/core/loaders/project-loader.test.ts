@@ -139,7 +139,7 @@ describe('project loader', () => {
     loader.dispose();
   });
 
-  it('fails the first load with the error message and follows nothing', async () => {
+  it('fails the first load with the error message and follows nothing; a good reload then follows', async () => {
     failTasks = true;
     const { loader } = tasksLoader(() => 'p1');
     loader.start('p1');
@@ -147,6 +147,12 @@ describe('project loader', () => {
     expect(loader.current()).toEqual({ data: undefined, error: 'The server is busy.', status: 'failed' });
     await settle(50);
     expect(server.connections).toHaveLength(0);
+    failTasks = false;
+    await loader.reload();
+    await until(() => loader.current().status === 'live');
+    expect(loader.current().error).toBeNull();
+    expect(server.connections).toHaveLength(1);
+    loader.dispose();
   });
 
   it('says "Could not load this." when the failure is not an error object, and loads nothing without a project', async () => {

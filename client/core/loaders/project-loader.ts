@@ -85,19 +85,23 @@ export class ProjectLoader<T> {
     answer.then(
       (data) => {
         if (generation !== this.generation) return;
-        this.set({ ...this.state, data, error: null, status: this.state.status });
-        this.unfollow = this.follow(id, lastSeqOf(data), {
-          onEvent: (event) => this.onEvent(generation, event),
-          onStatus: (status) => {
-            if (generation === this.generation) this.set({ ...this.state, status });
-          },
-        });
+        this.set({ ...this.state, data, error: null });
+        this.followFrom(id, generation, data);
       },
       (error: unknown) => {
         if (generation !== this.generation) return;
         this.set({ data: undefined, error: failureText(error), status: 'failed' });
       },
     );
+  }
+
+  private followFrom(projectId: string, generation: number, data: T): void {
+    this.unfollow = this.follow(projectId, lastSeqOf(data), {
+      onEvent: (event) => this.onEvent(generation, event),
+      onStatus: (status) => {
+        if (generation === this.generation) this.set({ ...this.state, status });
+      },
+    });
   }
 
   private onEvent(generation: number, event: EventEnvelope): void {
@@ -115,7 +119,10 @@ export class ProjectLoader<T> {
     const generation = this.generation;
     try {
       const data = await this.load();
-      if (generation === this.generation) this.set({ ...this.state, data, error: null });
+      if (generation !== this.generation) return;
+      this.set({ ...this.state, data, error: null });
+      // After a failed first load, a good reload is the first answer: from here the project is followed.
+      if (!this.unfollow && this.projectId) this.followFrom(this.projectId, generation, data);
     } catch (error) {
       if (generation === this.generation) this.set({ ...this.state, error: failureText(error) });
     }
