@@ -48,12 +48,14 @@ function RemovePasskeyDialog({ passkey, all, admin, onClose, onRemoved }: { pass
         </>
       }
     >
-      <p>{removePasskeyText(passkey, all, admin)}</p>
-      {error && (
-        <p className="err" role="alert">
-          {error}
-        </p>
-      )}
+      <div className="acct-form">
+        <p>{removePasskeyText(passkey, all, admin)}</p>
+        {error && (
+          <p className="err" role="alert">
+            {error}
+          </p>
+        )}
+      </div>
     </Dialog>
   );
 }

@@ -105,19 +105,21 @@ export function MadeTokenDialog({ made, onClose }: { made: MadeToken; onClose: (
         </button>
       }
     >
-      <p className="acct-quiet">{madeLine(made.token)}</p>
-      <p>
-        <strong>Made.</strong> Copy it now: it is not shown again.
-      </p>
-      <div className="secret-line">
-        <code className="secret" aria-label="The token">
-          {made.secret}
-        </code>
-        <CopyButton text={made.secret} />
+      <div className="acct-form">
+        <p className="acct-quiet">{madeLine(made.token)}</p>
+        <p>
+          <strong>Made.</strong> Copy it now: it is not shown again.
+        </p>
+        <div className="secret-line">
+          <code className="secret" aria-label="The token">
+            {made.secret}
+          </code>
+          <CopyButton text={made.secret} />
+        </div>
+        <p className="hint">
+          Put it where your agent or script reads it, in the environment variable <code>DOVREL_TOKEN</code>.
+        </p>
       </div>
-      <p className="hint">
-        Put it where your agent or script reads it, in the environment variable <code>DOVREL_TOKEN</code>.
-      </p>
     </Dialog>
   );
 }
@@ -155,12 +157,14 @@ export function RemoveTokenDialog({ token, onClose, onRemoved }: { token: ApiTok
         </>
       }
     >
-      <p>Whatever uses it is refused from now on. Make another to take its place.</p>
-      {error && (
-        <p className="err" role="alert">
-          {error}
-        </p>
-      )}
+      <div className="acct-form">
+        <p>Whatever uses it is refused from now on. Make another to take its place.</p>
+        {error && (
+          <p className="err" role="alert">
+            {error}
+          </p>
+        )}
+      </div>
     </Dialog>
   );
 }
