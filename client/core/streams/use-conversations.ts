@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useSyncExternalStore } from 'react';
-import { useNow } from '../clock/use-now';
 import {
   changeCount,
   conversationsHub,
@@ -26,8 +25,9 @@ export function useConversations<Conversation = unknown>(
 ): ConversationsView<Conversation> {
   useEffect(() => (workspaceId ? hub.join(workspaceId) : undefined), [hub, workspaceId]);
   const snapshot = useSyncExternalStore(hub.subscribe, hub.snapshot);
-  // Typing marks run out on the clock, not on a message, so re-read them every second.
-  const now = useNow(1_000);
+  // A mark is dropped (and the view redrawn) by the hub's check 6.05 s after it was set, so no ticking
+  // clock is needed here: an idle page keeps no timer for this.
+  const now = Date.now();
   const current = snapshot.workspaceId === workspaceId;
   const view = snapshot as ConversationsSnapshot;
   return {
