@@ -1,0 +1,6 @@
+// The composer's pure rules: sending and queuing, attachments, prompts, start requests and pickers.
+export * from './attachments.ts';
+export * from './queue.ts';
+export * from './message.ts';
+export * from './start-request.ts';
+export * from './pickers.ts';
