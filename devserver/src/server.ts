@@ -11,6 +11,7 @@ import { eventRoutes } from './api/events.ts';
 import { infoRoutes } from './api/info.ts';
 import { memberRoutes } from './api/members.ts';
 import { meRoutes } from './api/me.ts';
+import { passkeyDevRoutes, passkeyRoutes } from './api/passkeys.ts';
 import { projectRoutes } from './api/projects.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
 import { devRoutes } from './dev/routes.ts';
@@ -90,10 +91,11 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   app.use('/dev/*', corsRule);
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));
+  app.route('/dev', passkeyDevRoutes(ctx));
   app.all('/v1/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.all('/dev/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.get('*', (c) => serveClient(clientDir, c.req.path));
