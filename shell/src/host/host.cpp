@@ -10,6 +10,7 @@
 #include "host/page_scripts.h"
 
 #include <gdk/x11/gdkx.h>
+#include <glib-unix.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,14 @@ void Host::add_page_script(const char *source) { dovrel_engine_view_add_script(v
 void Host::on_page_loaded(std::function<void()> loaded) { loaded_.push_back(std::move(loaded)); }
 
 void Host::run() {
+    // A session ending (or a test) asks politely; close as if the user had.
+    auto quit = +[](gpointer loop) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop *>(loop));
+        return G_SOURCE_CONTINUE;
+    };
+    g_unix_signal_add(SIGTERM, quit, loop_);
+    g_unix_signal_add(SIGINT, quit, loop_);
+    g_unix_signal_add(SIGHUP, quit, loop_);
     dovrel_engine_view_load(view_, app::kPageUri);
     gtk_window_present(window_);
     g_main_loop_run(loop_);

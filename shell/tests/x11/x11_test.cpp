@@ -1,0 +1,295 @@
+// The real program on its own X server, with a test window manager that
+// reports what the program sends it.
+#include <gtest/gtest.h>
+
+#include "chrome/shape.h"
+#include "child.h"
+#include "session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using dovrel::testing::Child;
+using dovrel::testing::Session;
+using namespace std::chrono_literals;
+
+struct WmMessage {
+    std::string type;
+    unsigned long window = 0;
+    long l[5] = {};
+};
+
+// The next move/resize or window-menu request the window manager got (the
+// toolkit's own state messages are passed over).
+std::optional<WmMessage> next_message(Child &wm, std::chrono::milliseconds timeout = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        auto line = wm.wait_for_line("CLIENT ", left);
+        if (!line) return std::nullopt;
+        std::istringstream in(line->substr(7));
+        WmMessage m;
+        in >> m.type >> m.window >> m.l[0] >> m.l[1] >> m.l[2] >> m.l[3] >> m.l[4];
+        if (m.type == "_NET_WM_MOVERESIZE" || m.type == "_GTK_SHOW_WINDOW_MENU") return m;
+    }
+}
+
+// Each row's horizontal extent of the window's bounding shape, as the X
+// server holds it (it may merge our rectangles into fewer bands).
+std::map<int, std::pair<int, int>> shape_rows(Display *x, Window w) {
+    int count = 0, ordering = 0;
+    XRectangle *rects = XShapeGetRectangles(x, w, ShapeBounding, &count, &ordering);
+    std::map<int, std::pair<int, int>> rows;
+    for (int i = 0; i < count; ++i)
+        for (int y = rects[i].y; y < rects[i].y + rects[i].height; ++y)
+            rows[y] = {rects[i].x, rects[i].x + rects[i].width};
+    if (rects) XFree(rects);
+    return rows;
+}
+
+std::map<int, std::pair<int, int>> expected_rows(double radius, int w, int h) {
+    std::map<int, std::pair<int, int>> rows;
+    for (const auto &r : dovrel::chrome::rounded_shape(radius, 1, w, h))
+        for (int y = r.y; y < r.y + r.height; ++y) rows[y] = {r.x, r.x + r.width};
+    return rows;
+}
+
+int shape_rectangle_count(Display *x, Window w) {
+    int count = 0, ordering = 0;
+    XRectangle *rects = XShapeGetRectangles(x, w, ShapeBounding, &count, &ordering);
+    if (rects) XFree(rects);
+    return count;
+}
+
+bool wait_until(const std::function<bool()> &done, std::chrono::milliseconds timeout = 5s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+class X11Test : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(session.start_x(why)) << why;
+        wm = session.spawn({DOVREL_TEST_WM});
+        ASSERT_TRUE(wm);
+        ASSERT_TRUE(wm->wait_for_line("WM READY", 10s)) << wm->stderr_text();
+    }
+    void start_probe(std::map<std::string, std::optional<std::string>> env = {}) {
+        std::string why;
+        ASSERT_TRUE(session.start_app(DOVREL_WORK_PROBE, why, std::move(env))) << why;
+    }
+    std::string invoke(const std::string &command, const std::string &args = "{}") {
+        return session.run("return await window.__DOVREL_HOST__.invoke('" + command + "', " + args + ");");
+    }
+    std::pair<int, int> root_of(Window w, int x, int y) {
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(session.x(), w, DefaultRootWindow(session.x()), x, y, &rx, &ry, &child);
+        return {rx, ry};
+    }
+    void TearDown() override {
+        if (wm) wm->stop();
+    }
+
+    Session session;
+    std::unique_ptr<Child> wm;
+};
+
+TEST_F(X11Test, TheProgramsWindowHasItsClassSizeLimitsAndRoundedShape) {
+    auto app = session.spawn({DOVREL_WORK});
+    ASSERT_TRUE(app);
+    Window w = 0;
+    ASSERT_TRUE(wait_until([&] { return (w = session.app_window()) != 0; }, 20s)) << app->stderr_text();
+    Display *x = session.x();
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(x, w, &hint));
+    EXPECT_STREQ(hint.res_name, "dovrel-work");
+    EXPECT_STREQ(hint.res_class, "dovrel-work");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(x, w, &a));
+    EXPECT_EQ(a.width, 1440);
+    EXPECT_EQ(a.height, 900);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x, w, &hints, &supplied));
+    ASSERT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, 1024);
+    EXPECT_EQ(hints.min_height, 640);
+    EXPECT_FALSE(hints.flags & PMaxSize);
+
+    // Rounded with the initial radius, 14.
+    ASSERT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(14, 1440, 900); }))
+        << shape_rectangle_count(x, w) << " rectangles";
+    // Top row inset round(14 - sqrt(14^2 - 13.5^2)) = 10 on each side.
+    EXPECT_EQ(shape_rows(x, w)[0], std::make_pair(10, 1430));
+    app->stop();
+}
+
+TEST_F(X11Test, CornerRadiusFromThePageReshapesAndResizesReapply) {
+    start_probe();
+    Display *x = session.x();
+    Window w = session.app_window();
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(session.ready_line, "READY x11=1");
+
+    EXPECT_EQ(invoke("set_corner_radius", "{radius: 15}"), "RESULT null");
+    // The server keeps the region in bands (rows of equal extent merge), so
+    // compare row by row rather than counting rectangles.
+    EXPECT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(15, 1440, 900); }));
+
+    // Ignored values leave the shape as it was, and the page still gets null.
+    for (const char *bad : {"64.5", "-1", "NaN", "Infinity"})
+        EXPECT_EQ(invoke("set_corner_radius", std::string("{radius: ") + bad + "}"), "RESULT null") << bad;
+    EXPECT_EQ(invoke("set_corner_radius", "{radius: 64}"), "RESULT null");
+    EXPECT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(64, 1440, 900); }));
+
+    // A resize re-applies the shape for the new size.
+    XResizeWindow(x, w, 1200, 700);
+    XFlush(x);
+    EXPECT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(64, 1200, 700); }));
+
+    EXPECT_EQ(invoke("set_corner_radius", "{radius: 0}"), "RESULT null");
+    EXPECT_TRUE(wait_until([&] { return shape_rectangle_count(x, w) == 1; }));
+    EXPECT_EQ(shape_rows(x, w), expected_rows(0, 1200, 700));
+}
+
+TEST_F(X11Test, MovesAndEveryResizeEdgeReachTheWindowManager) {
+    start_probe();
+    Window w = session.app_window();
+    ASSERT_NE(w, 0u);
+    const std::pair<const char *, long> edges[] = {{"NorthWest", 0}, {"North", 1}, {"NorthEast", 2},
+                                                   {"East", 3},      {"SouthEast", 4}, {"South", 5},
+                                                   {"SouthWest", 6}, {"West", 7}};
+    EXPECT_EQ(invoke("start_window_move", "{x: 100.5, y: 20}"), "RESULT null");
+    auto move = next_message(*wm);
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->type, "_NET_WM_MOVERESIZE");
+    EXPECT_EQ(move->window, w);
+    auto [rx, ry] = root_of(w, 101, 20);  // 100.5 rounds away from zero
+    EXPECT_EQ(move->l[0], rx);
+    EXPECT_EQ(move->l[1], ry);
+    EXPECT_EQ(move->l[2], 8);
+    EXPECT_EQ(move->l[3], 1);
+    EXPECT_EQ(move->l[4], 1);
+
+    int i = 0;
+    for (auto [edge, code] : edges) {
+        int px = 3 + i, py = 700 - i;
+        ++i;
+        EXPECT_EQ(invoke("start_window_resize", "{edge: '" + std::string(edge) + "', x: " + std::to_string(px) +
+                                                    ", y: " + std::to_string(py) + "}"),
+                  "RESULT null");
+        auto m = next_message(*wm);
+        ASSERT_TRUE(m) << edge;
+        auto [ex, ey] = root_of(w, px, py);
+        EXPECT_EQ(m->type, "_NET_WM_MOVERESIZE") << edge;
+        EXPECT_EQ(m->l[0], ex) << edge;
+        EXPECT_EQ(m->l[1], ey) << edge;
+        EXPECT_EQ(m->l[2], code) << edge;
+        EXPECT_EQ(m->l[3], 1) << edge;
+        EXPECT_EQ(m->l[4], 1) << edge;
+    }
+}
+
+TEST_F(X11Test, WindowMenuReachesTheWindowManager) {
+    start_probe();
+    Window w = session.app_window();
+    EXPECT_EQ(invoke("show_window_menu", "{x: 30, y: 40}"), "RESULT null");
+    auto m = next_message(*wm);
+    ASSERT_TRUE(m);
+    auto [rx, ry] = root_of(w, 30, 40);
+    EXPECT_EQ(m->type, "_GTK_SHOW_WINDOW_MENU");
+    EXPECT_EQ(m->window, w);
+    EXPECT_EQ(m->l[0], 0);
+    EXPECT_EQ(m->l[1], rx);
+    EXPECT_EQ(m->l[2], ry);
+    EXPECT_EQ(m->l[3], 0);
+    EXPECT_EQ(m->l[4], 0);
+}
+
+TEST_F(X11Test, UnknownEdgesAreReportedAndSendNothing) {
+    start_probe();
+    EXPECT_EQ(invoke("start_window_resize", "{edge: 'north', x: 1, y: 1}"), "RESULT null");
+    EXPECT_EQ(invoke("start_window_resize", "{edge: 'Move', x: 1, y: 1}"), "RESULT null");
+    // Malformed calls are refused by the bridge and do not run at all.
+    EXPECT_EQ(invoke("start_window_resize", "{edge: 'East', x: 1}"),
+              "ERROR Error: command start_window_resize needs the argument y");
+    EXPECT_EQ(invoke("start_window_move", "{x: '1', y: 2}"),
+              "ERROR Error: command start_window_move: argument x must be a number");
+    // The next thing the window manager hears is this move, nothing before it.
+    EXPECT_EQ(invoke("start_window_move", "{x: 5, y: 5}"), "RESULT null");
+    auto m = next_message(*wm);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->l[2], 8);
+    const std::string err = session.app().stderr_text();
+    EXPECT_NE(err.find("dovrel-work: cannot resize the window from an edge called north\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("dovrel-work: cannot resize the window from an edge called Move\n"), std::string::npos) << err;
+}
+
+TEST_F(X11Test, WithoutLoadableXLibrariesAMoveIsReportedAndAnswersNull) {
+    start_probe({{"LD_PRELOAD", DOVREL_NO_X11_PRELOAD}});
+    EXPECT_EQ(session.ready_line, "READY x11=0");
+    EXPECT_EQ(invoke("start_window_move", "{x: 5, y: 5}"), "RESULT null");
+    EXPECT_EQ(invoke("show_window_menu", "{x: 5, y: 5}"), "RESULT null");
+    EXPECT_EQ(invoke("set_corner_radius", "{radius: 20}"), "RESULT null");
+    EXPECT_TRUE(wait_until([&] {
+        return session.app().stderr_text().find(
+                   "dovrel-work: cannot Move the window: there is no X11 connection (is this a Wayland-only "
+                   "session?)\n") != std::string::npos;
+    }));
+    EXPECT_FALSE(next_message(*wm, 1s)) << "nothing reaches the window manager";
+    // Without our shape the window is a plain rectangle.
+    Window w = session.app_window();
+    EXPECT_LE(shape_rectangle_count(session.x(), w), 1);
+}
+
+TEST_F(X11Test, DragRegionsHandPressesToTheWindowManager) {
+    start_probe();
+    // Build regions in the page and press on them.
+    const std::string setup = R"JS(
+      document.body.insertAdjacentHTML('beforeend', `
+        <div id="deep" data-drag-region="deep"><span id="deep-child">t</span><button id="deep-button">b</button></div>
+        <div id="plain" data-drag-region=""><span id="plain-child">t</span></div>
+        <div id="off" data-drag-region="deep"><div data-drag-region="false"><span id="off-child">t</span></div></div>`);
+      return null;)JS";
+    ASSERT_EQ(session.run(setup), "RESULT null");
+    auto press = [&](const std::string &id, int count) {
+        return session.run("const e = new MouseEvent('mousedown', {bubbles: true, composed: true, cancelable: true, "
+                           "button: 0, detail: " + std::to_string(count) + "}); "
+                           "return document.getElementById('" + id + "').dispatchEvent(e);");
+    };
+    // Not drag regions: the page keeps the press (dispatchEvent answers true).
+    EXPECT_EQ(press("deep-button", 1), "RESULT true");
+    EXPECT_EQ(press("plain-child", 1), "RESULT true");
+    EXPECT_EQ(press("off-child", 1), "RESULT true");
+    // Drag regions: the default is cancelled and the host asks for a move.
+    EXPECT_EQ(press("deep-child", 1), "RESULT false");
+    auto m = next_message(*wm);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->type, "_NET_WM_MOVERESIZE");
+    EXPECT_EQ(m->l[2], 8);
+    EXPECT_EQ(session.run("return document.body.innerHTML.length > 0"), "RESULT true");
+    EXPECT_EQ(press("plain", 1), "RESULT false");
+    m = next_message(*wm);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->l[2], 8);
+}
+
+}  // namespace
