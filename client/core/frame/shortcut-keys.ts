@@ -65,7 +65,7 @@ export class ShortcutReader {
 /** Whether focus sits where typing goes into text. */
 export function isTextField(el: Element | null): boolean {
   if (!el) return false;
-  if (el instanceof HTMLElement && el.isContentEditable) return true;
+  if ((el instanceof HTMLElement && el.isContentEditable) || el.closest('[contenteditable]:not([contenteditable="false"])')) return true;
   const tag = el.tagName;
   if (tag === 'TEXTAREA' || tag === 'SELECT') return true;
   if (tag !== 'INPUT') return false;
