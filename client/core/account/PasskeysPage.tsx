@@ -9,7 +9,7 @@ import { Dialog } from '../ui/Dialog';
 import { notice } from '../ui/notice.ts';
 import { PageHead, Section } from './PageHead';
 import { lastAnsweredFor, noPasskeysText, passkeysFoot, removePasskeyText, useSentence } from './passkey-texts.ts';
-import { isAdmin, type PasskeyRecord, type PasskeysAnswer } from './records.ts';
+import { isAdmin, slugOfPath, type PasskeyRecord, type PasskeysAnswer } from './records.ts';
 import { useAccount } from './use-account.ts';
 import { passkeyTime as relative } from './time-texts.ts';
 import { messageOf, useLoad } from './use-load.ts';
@@ -67,7 +67,7 @@ export function PasskeysPage() {
   const [adding, setAdding] = useState(false);
   const [removing, setRemoving] = useState<PasskeyRecord | null>(null);
   const here = prefs.passkeysHere();
-  const admin = isAdmin(me);
+  const admin = isAdmin(me, slugOfPath(location.pathname));
   const passkeys = list.data?.passkeys ?? [];
   const uses = list.data?.uses ?? [];
   const canUse = webAuthnAvailable();

@@ -97,7 +97,18 @@ export function waitingEmail(me: Me | null | undefined): string | null {
   return null;
 }
 
-/** A workspace admin anywhere may approve Prod secrets there, so the passkey texts speak to them. */
+/** The workspace slug of the page's address ("/w/{slug}/..."), or nothing. */
+export function slugOfPath(path: string): string | null {
+  const pieces = path.split('/').filter((p) => p !== '');
+  if (pieces[0] !== 'w' || !pieces[1]) return null;
+  try {
+    return decodeURIComponent(pieces[1]);
+  } catch {
+    return pieces[1];
+  }
+}
+
+/** Whether the person is an admin of the open workspace (of any, when none is open). */
 export function isAdmin(me: Me | null | undefined, slug?: string | null): boolean {
   const spaces = me?.workspaces ?? [];
   const here = slug ? spaces.filter((w) => w.slug === slug) : spaces;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Me } from '../api/types';
+import { isAdmin, slugOfPath } from './records';
 import { deviceLabel, isDesktopDevice, passwordSetDetail, signInChips } from './sign-in-texts';
 
 const me = (fields: Partial<Me>): Me => ({
@@ -55,4 +56,24 @@ it.each([
 ])('device %j reads "%s" (desktop: %s)', (device, label, desktop) => {
   expect(deviceLabel(device)).toBe(label);
   expect(isDesktopDevice(device)).toBe(desktop);
+});
+
+describe('admin of the open workspace', () => {
+  const spaces = me({
+    workspaces: [
+      { id: '1', slug: 'acme', name: 'Acme', role: 'member' },
+      { id: '2', slug: 'side', name: 'Side', role: 'admin' },
+    ],
+  });
+  it.each([
+    ['/w/acme/settings/passkeys', false],
+    ['/w/side/settings/passkeys', true],
+    ['/w/gone/settings/passkeys', true],
+    ['/', true],
+  ])('%s: admin %s', (path, admin) => {
+    expect(isAdmin(spaces, slugOfPath(path))).toBe(admin);
+  });
+  it('reads an encoded slug', () => {
+    expect(slugOfPath('/w/a%2Fb/settings')).toBe('a/b');
+  });
 });
