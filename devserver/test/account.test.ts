@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { accountState } from '../src/store/account.ts';
+import { accountState, deviceName } from '../src/store/account.ts';
 import { DEMO_EMAIL, PASSWORD, startHarness, type Harness } from './helpers.ts';
 
 let h: Harness;
@@ -228,5 +228,19 @@ describe('notices', () => {
     const again = await h.signIn(DEMO_EMAIL);
     expect((await h.call('GET', '/v1/me/notices', { token: again })).body.email).toHaveLength(5);
     expect((await h.call('GET', '/v1/me/api-tokens', { token: again })).body.tokens).toEqual([]);
+  });
+});
+
+describe('device names', () => {
+  it.each([
+    [CHROME, 'Chrome on Linux'],
+    ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15', 'Desktop app on Linux'],
+    ['Mozilla/5.0 (Macintosh; Intel Mac OS X 14_5) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 Safari/605.1.15', 'Safari on macOS'],
+    ['Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:128.0) Gecko/20100101 Firefox/128.0', 'Firefox on Windows'],
+    ['Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/140.0 Safari/537.36 Edg/140.0', 'Edge on Windows'],
+    ['node', null],
+    [undefined, null],
+  ])('%s is %s', (agent, name) => {
+    expect(deviceName(agent)).toBe(name);
   });
 });

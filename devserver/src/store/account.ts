@@ -146,7 +146,9 @@ export function deviceName(userAgent: string | undefined): string | null {
           : /Linux|X11/.test(userAgent)
             ? 'Linux'
             : null;
-  if (/dovrel-work/i.test(userAgent)) return `Desktop app on ${os ?? 'this computer'}`;
+  // The desktop program's engine (WebKitGTK) names no browser of its own: Safari's engine on Linux is it.
+  const webKitGtk = os === 'Linux' && /AppleWebKit\//.test(userAgent) && !/Chrom(e|ium)\/|Firefox\//.test(userAgent);
+  if (/dovrel-work/i.test(userAgent) || webKitGtk) return `Desktop app on ${os ?? 'this computer'}`;
   const browser = /Edg\//.test(userAgent)
     ? 'Edge'
     : /Firefox\//.test(userAgent)
