@@ -15,7 +15,8 @@ extern char **environ;
 namespace dovrel::testing {
 
 std::unique_ptr<Child> Child::start(const std::vector<std::string> &argv,
-                                    const std::map<std::string, std::optional<std::string>> &env) {
+                                    const std::map<std::string, std::optional<std::string>> &env,
+                                    const std::string &cwd) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return nullptr;
     std::vector<std::string> env_strings;
@@ -40,6 +41,7 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string> &argv,
         dup2(out[1], 1);
         dup2(err[1], 2);
         setpgid(0, 0);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
         execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
@@ -150,9 +152,9 @@ std::optional<int> Child::wait(std::chrono::milliseconds timeout) {
 
 int Child::stop() {
     if (status_) return *status_;
-    kill(pid_, SIGTERM);
+    kill(-pid_, SIGTERM);
     if (auto s = wait(5s)) return *s;
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);
     return wait(5s).value_or(-1);
 }
 
@@ -165,6 +167,52 @@ bool port_is_free(int port) {
     bool free = connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0;
     close(fd);
     return free;
+}
+
+}  // namespace dovrel::testing
+
+namespace dovrel::testing {
+
+std::optional<std::string> http_get(int port, const std::string &path) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string response;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) response.append(buf, static_cast<size_t>(n));
+    close(fd);
+    auto body = response.find("\r\n\r\n");
+    if (!response.starts_with("HTTP/1.1 200") || body == std::string::npos) return std::nullopt;
+    std::string rest = response.substr(body + 4);
+    // Chunked bodies: keep only the chunk data.
+    if (response.substr(0, body).find("chunked") != std::string::npos) {
+        std::string joined;
+        size_t pos = 0;
+        for (;;) {
+            size_t eol = rest.find("\r\n", pos);
+            if (eol == std::string::npos) break;
+            size_t size = std::stoul(rest.substr(pos, eol - pos), nullptr, 16);
+            if (size == 0) break;
+            joined += rest.substr(eol + 2, size);
+            pos = eol + 2 + size + 2;
+        }
+        return joined;
+    }
+    return rest;
 }
 
 }  // namespace dovrel::testing

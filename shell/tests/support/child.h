@@ -22,8 +22,10 @@ using namespace std::chrono_literals;
 class Child {
 public:
     // `env`: name -> value; an empty optional removes the variable.
+    // The child leads a process group of its own; stop() ends that group.
     static std::unique_ptr<Child> start(const std::vector<std::string> &argv,
-                                        const std::map<std::string, std::optional<std::string>> &env = {});
+                                        const std::map<std::string, std::optional<std::string>> &env = {},
+                                        const std::string &cwd = {});
     ~Child();
 
     pid_t pid() const { return pid_; }
@@ -53,7 +55,10 @@ private:
     std::thread out_reader_, err_reader_;
 };
 
-// The first free TCP port check: true when nothing listens on 127.0.0.1:port.
+// True when nothing listens on 127.0.0.1:port.
 bool port_is_free(int port);
+
+// A plain HTTP GET to 127.0.0.1:port; the body, or nullopt on failure.
+std::optional<std::string> http_get(int port, const std::string &path);
 
 }  // namespace dovrel::testing
