@@ -4,7 +4,7 @@ import { api } from '../api/catalogue.ts';
 import { setSignOutHook } from '../http/request.ts';
 import { prefs } from '../prefs/preferences.ts';
 import { SIGN_IN_PATH, firstPiece, replaceAddress } from './address.ts';
-import { rememberAfterSignIn, signedOutMove, signInScreenWanted, takeAfterSignIn } from './after-sign-in.ts';
+import { rememberAfterSignIn, setAskName, signedOutMove, signInScreenWanted, takeAfterSignIn } from './after-sign-in.ts';
 import { SessionContext, type Session } from './session-context.ts';
 import { SessionStore } from './session-store.ts';
 
@@ -20,6 +20,7 @@ function createStore(): SessionStore {
     signOut: () => api.signOut(),
     token: () => prefs.token(),
     setToken: (token) => prefs.setToken(token),
+    setAskName,
   });
 }
 

@@ -20,6 +20,7 @@ function setup(initialToken: string | null, overrides: Partial<SessionDeps> = {}
     setToken: (t) => {
       stored = t;
     },
+    setAskName: vi.fn(),
     ...overrides,
   };
   const store = new SessionStore(deps);
@@ -99,6 +100,23 @@ describe('SessionStore', () => {
     expect(store.get().status).toBe('signed-out');
     await store.refresh();
     expect(store.get().status).toBe('signed-in');
+  });
+
+  it('marks a new account for the name prompt before it is signed in', async () => {
+    const order: string[] = [];
+    const { store, deps } = setup(null, {
+      openLink: async () => ({ token: 't', kind: 'sign_up', user: { email: 'a@b.co' }, places: [] }) as LinkResult,
+      me: async () => {
+        order.push('me');
+        return me;
+      },
+      setAskName: (on) => {
+        order.push(`ask-name ${on}`);
+      },
+    });
+    await store.openLink('l');
+    expect(order).toEqual(['ask-name true', 'me']);
+    expect(deps.signOut).not.toHaveBeenCalled();
   });
 
   it('leaves the state alone when a sign-in call fails', async () => {

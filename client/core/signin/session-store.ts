@@ -23,6 +23,8 @@ export interface SessionDeps {
   signOut(): Promise<unknown>;
   token(): string | null;
   setToken(token: string | null): void;
+  /** Marks that the new account is still to be asked for a name. */
+  setAskName(on: boolean): void;
 }
 
 export class SessionStore {
@@ -89,8 +91,11 @@ export class SessionStore {
    * until the person leaves that card (`refresh`), so the card is not swept away by the app.
    */
   private async keepLink(result: LinkResult): Promise<LinkResult> {
+    const next = afterLink(result);
     this.deps.setToken(result.token);
-    if (!afterLink(result).confirmed) await this.refresh();
+    // Set before `me` loads, so the frame shows the name prompt the moment the person is signed in.
+    if (next.askName) this.deps.setAskName(true);
+    if (!next.confirmed) await this.refresh();
     return result;
   }
 

@@ -4,9 +4,9 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../api/catalogue.ts';
 import type { LinkAbout, LinkResult } from '../api/types.ts';
 import { notice } from '../ui/notice.ts';
-import { SIGN_IN_PATH, dropFragment, replaceAddress } from './address.ts';
+import { SIGN_IN_PATH, dropFragment, firstPiece, replaceAddress } from './address.ts';
 import { afterLink } from './after-link.ts';
-import { setAskName } from './after-sign-in.ts';
+import { setAskName, takeAfterSignIn } from './after-sign-in.ts';
 import { useSession } from './session-context.ts';
 import {
   EMPTY_FORM,
@@ -62,14 +62,14 @@ export function useSignInFlow() {
   const finishLink = useCallback(
     (result: LinkResult) => {
       const next = afterLink(result);
-      if (next.askName) setAskName(true);
       if (next.confirmed) {
         setConfirmed(result);
         go('confirmed');
         return;
       }
       if (next.notice) notice({ title: next.notice.title, detail: next.notice.detail });
-      replaceAddress('/');
+      // The sign-in state may already have moved the address (to a remembered one); leave it there.
+      if (firstPiece(location.pathname) === 'sign-in') replaceAddress(takeAfterSignIn() ?? '/');
     },
     [go],
   );

@@ -1,0 +1,164 @@
+import { expect, test, type Page } from '@playwright/test';
+import { DEMO_EMAIL, api, freshEmail, mailCount, newAccount, newestMail, startServer } from './support/signin.ts';
+
+const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
+
+async function askForCode(page: Page, email: string): Promise<number> {
+  const before = await mailCount(email);
+  await page.getByLabel('Email').fill(email);
+  await page.getByRole('button', { name: 'Continue with email' }).click();
+  await expect(page.getByRole('heading', { name: 'Check your email' })).toBeVisible();
+  await expect(page.getByText(`We sent a link and a code to ${email}. Open the link, or type the code here.`)).toBeVisible();
+  return before;
+}
+
+test('a new person signs up with the emailed code and is asked for a name', async ({ page }) => {
+  const email = freshEmail('new');
+  await page.goto('/sign-in');
+  await expect(page.getByRole('heading', { name: 'Sign in, or make an account.' })).toBeVisible();
+  await expect(page.getByText('The same link makes your account.')).toBeVisible();
+  const before = await askForCode(page, email);
+  const mail = await newestMail(email, before);
+  await page.getByLabel('Code').pressSequentially(mail.code!);
+
+  await expect(page.getByRole('heading', { name: 'What should we call you?' })).toBeVisible();
+  await expect(page).toHaveTitle('Your name · Dovrel Dore');
+  const save = page.getByRole('button', { name: 'Continue' });
+  await expect(save).toBeDisabled();
+  await page.getByLabel('Your name').fill('  Ada Lovelace ');
+  await save.click();
+  await expect(page.getByRole('heading', { name: 'What should we call you?' })).toBeHidden();
+  expect(await page.evaluate(() => sessionStorage.getItem('dovrel.ask-name'))).toBeNull();
+
+  const token = await stored(page, 'dovrel.token');
+  const me = await api('GET', '/v1/me', { token: token! });
+  expect(me.user.display_name).toBe('Ada Lovelace');
+});
+
+test('a wrong code clears the cells; a code typed with a letter among the digits signs in', async ({ page }) => {
+  const account = await newAccount('code');
+  await page.goto('/sign-in');
+  const before = await askForCode(page, account.email);
+  const code = (await newestMail(account.email, before)).code!;
+  const wrong = code === '000000' ? '111111' : '000000';
+
+  const field = page.getByLabel('Code');
+  await field.pressSequentially(wrong);
+  await expect(page.getByRole('alert')).toContainText('That code is not right');
+  await expect(field).toHaveValue('');
+  await expect(field).toBeFocused();
+
+  await field.pressSequentially(code.slice(0, 3) + 'x' + code.slice(3));
+  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}`));
+  expect(await stored(page, 'dovrel.token')).toBeTruthy();
+});
+
+test('a server that sends no email signs in with a password', async ({ page }) => {
+  const server = await startServer(['--no-email']);
+  try {
+    await page.goto(server.url + '/sign-in');
+    await expect(page.getByRole('heading', { name: 'Sign in, or make an account.' })).toBeVisible();
+    await expect(page.getByText('Your email first, then your password.')).toBeVisible();
+    await expect(
+      page.getByText('This server sends no email, so it signs in with a password. Its admin can set up email to use links instead.'),
+    ).toBeVisible();
+
+    await page.getByLabel('Email').fill('not-an-address');
+    await page.getByRole('button', { name: 'Continue with email' }).click();
+    await expect(page.getByRole('alert')).toHaveText('Enter an email address, like ada@example.com.');
+
+    await page.getByLabel('Email').fill(DEMO_EMAIL);
+    await page.getByRole('button', { name: 'Continue with email' }).click();
+    await expect(page.getByRole('heading', { name: 'Sign in to your workspace' })).toBeVisible();
+    const password = page.getByLabel('Password', { exact: true });
+    await password.fill('not-the-password');
+    await page.getByRole('button', { name: 'Show the password' }).click();
+    await expect(password).toHaveAttribute('type', 'text');
+    await page.getByRole('button', { name: 'Sign in' }).click();
+    await expect(page.getByRole('alert')).toHaveText('That email and password do not match.');
+
+    await password.fill(process.env.DOVREL_DEMO_PASSWORD || 'dore-demo-2026');
+    await page.getByRole('button', { name: 'Sign in' }).click();
+    await expect(page).toHaveURL(/\/w\//);
+    expect(await mailCount(DEMO_EMAIL, server.url)).toBe(0);
+  } finally {
+    await server.stop();
+  }
+});
+
+test('a spent link shows as a state, not an error', async ({ page }) => {
+  const email = freshEmail('spent');
+  await api('POST', '/v1/auth/email', { body: { email } });
+  const link = (await newestMail(email)).link!;
+  const token = new URL(link).searchParams.get('link')!;
+  await api('POST', '/v1/auth/link', { body: { token, password: null } });
+
+  await page.goto(`/sign-in?link=${encodeURIComponent(token)}`);
+  await expect(page.getByRole('heading', { name: 'This link no longer works' })).toBeVisible();
+  await expect(page.getByText('It was used already, or it ran out. A link works for 15 minutes, once. Ask for a new one.')).toBeVisible();
+  await expect(page.getByRole('alert')).toHaveCount(0);
+  await expect(page).toHaveURL(/\/sign-in$/);
+
+  await page.getByLabel('Email').fill(email);
+  await page.getByRole('button', { name: 'Email me a new link' }).click();
+  await expect(page.getByRole('heading', { name: 'Check your email' })).toBeVisible();
+});
+
+test('a refused token during a signed-in session returns to /sign-in and keeps the workspace', async ({ page }) => {
+  const account = await newAccount('401');
+  await page.goto('/sign-in');
+  await page.evaluate(({ token, slug }) => {
+    localStorage.setItem('dovrel.token', token);
+    localStorage.setItem('dovrel.workspace', slug);
+  }, account);
+  await page.goto('/');
+  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}`));
+
+  await api('POST', '/v1/auth/sign-out', { token: account.token });
+  await page.evaluate((slug) => {
+    history.pushState(null, '', `/w/${slug}/settings/passkeys`);
+    dispatchEvent(new PopStateEvent('popstate'));
+  }, account.slug);
+
+  await expect(page).toHaveURL(/\/sign-in$/);
+  await expect(page.getByRole('heading', { name: 'Sign in, or make an account.' })).toBeVisible();
+  expect(await stored(page, 'dovrel.token')).toBeNull();
+  expect(await stored(page, 'dovrel.workspace')).toBe(account.slug);
+});
+
+test('an unreachable server at start: loading, then signed out with the token kept and the down message', async ({ page }) => {
+  const down = 'http://127.0.0.1:9';
+  await page.route(`${down}/**`, async (route) => {
+    await new Promise((r) => setTimeout(r, 700));
+    await route.abort('connectionrefused');
+  });
+  await page.addInitScript((server) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('dovrel.token', 'kept-token');
+    localStorage.setItem('dovrel.server', server);
+  }, down);
+  await page.goto('/w/somewhere/inbox');
+  await expect(page.getByText('Opening Dovrel Dore')).toBeVisible();
+  await expect(page).toHaveURL(/\/sign-in$/);
+  await expect(page.getByText('Could not reach the server. Check that it is running and try again.')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Continue with email' })).toBeDisabled();
+  expect(await stored(page, 'dovrel.token')).toBe('kept-token');
+});
+
+test('the browser-connect address opened while signed out is opened again after sign-in', async ({ page }) => {
+  const account = await newAccount('connect');
+  await page.goto('/connect?code=AB%2012');
+  await expect(page).toHaveURL(/\/sign-in$/);
+  const before = await askForCode(page, account.email);
+  await page.getByLabel('Code').fill((await newestMail(account.email, before)).code!);
+  await expect(page).toHaveURL(/\/connect\?code=AB%2012$/);
+  expect(await page.evaluate(() => sessionStorage.getItem('dovrel.after-sign-in'))).toBeNull();
+});
+
+test('an OAuth error in the fragment is shown and the fragment leaves the address', async ({ page }) => {
+  await page.goto('/sign-in#dovrel_oauth_error=The%20provider%20said%20no.');
+  await expect(page.getByRole('alert')).toHaveText('The provider said no.');
+  expect(await page.evaluate(() => location.hash)).toBe('');
+  await expect(page).toHaveURL(/\/sign-in$/);
+});
