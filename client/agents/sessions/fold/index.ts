@@ -9,3 +9,5 @@ export * from './line-diff.ts';
 export * from './pull-news.ts';
 export * from './layout.ts';
 export * from './who.ts';
+export * from './frame.ts';
+export * from './detail.ts';
