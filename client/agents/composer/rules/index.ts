@@ -4,3 +4,4 @@ export * from './queue.ts';
 export * from './message.ts';
 export * from './start-request.ts';
 export * from './pickers.ts';
+export * from './controls.ts';
