@@ -136,3 +136,16 @@ export function composerPlaceholder(sessionState: string, mac: boolean): string 
   }
   return 'Reply, or ask for something else. @ for files and tasks, / for commands';
 }
+
+export type KeyAction = 'send' | 'send-and-stop' | 'newline' | null;
+
+/**
+ * What a key in the box does: Enter sends (or queues), Ctrl+Enter (Cmd+Enter on a Mac) also stops
+ * the turn, Shift+Enter and Enter while an input method composes insert a line break.
+ */
+export function boxKey(key: { key: string; shift: boolean; ctrl: boolean; meta: boolean; composing: boolean }, mac: boolean): KeyAction {
+  if (key.key !== 'Enter') return null;
+  if (key.shift || key.composing) return 'newline';
+  if (mac ? key.meta : key.ctrl) return 'send-and-stop';
+  return 'send';
+}

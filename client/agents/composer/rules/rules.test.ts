@@ -9,6 +9,7 @@ import {
   initialComposer,
   pressEnter,
   pressSendNow,
+  boxKey,
   removeQueued,
   sendFinished,
   sessionStateChanged,
@@ -95,6 +96,21 @@ describe('sending and queuing', () => {
     ['idle', false, 'Reply, or ask for something else. @ for files and tasks, / for commands'],
     ['waiting_on_you', false, 'Reply, or ask for something else. @ for files and tasks, / for commands'],
   ])('placeholder in %s (mac %s)', (state, mac, text) => expect(composerPlaceholder(state, mac)).toBe(text));
+});
+
+describe('keys in the box', () => {
+  const key = (fields: Partial<{ key: string; shift: boolean; ctrl: boolean; meta: boolean; composing: boolean }>) => ({
+    key: 'Enter', shift: false, ctrl: false, meta: false, composing: false, ...fields,
+  });
+  it.each([
+    [key({}), false, 'send'],
+    [key({ shift: true }), false, 'newline'],
+    [key({ composing: true }), false, 'newline'],
+    [key({ ctrl: true }), false, 'send-and-stop'],
+    [key({ ctrl: true }), true, 'send'],
+    [key({ meta: true }), true, 'send-and-stop'],
+    [key({ key: 'a' }), false, null],
+  ])('%j (mac %s) → %s', (k, mac, action) => expect(boxKey(k, mac)).toBe(action));
 });
 
 describe('attachments', () => {

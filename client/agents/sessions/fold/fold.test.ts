@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { appendEvent, applyEvent, createFold, foldEvents, isChecklistTool, type FoldState } from './fold.ts';
+import { appendEvent, applyEvent, applyRecordState, createFold, foldEvents, isChecklistTool, lastSteps, type FoldState } from './fold.ts';
 import type { AgentItem, Item, SessionEvent, Step } from './types.ts';
 
 type Update = { type: string; [field: string]: unknown };
@@ -127,6 +127,7 @@ describe('the checklist tool name', () => {
     ['mcp__other__update_checklist', false],
     ['update_checklists', false],
     ['my_update_checklist', false],
+    ['other/update_checklist', true],
   ])('%s → %s', (title, named) => expect(isChecklistTool(title)).toBe(named));
 });
 
@@ -203,6 +204,14 @@ describe('permission requests', () => {
     expect(state.failure).toBe('gone');
   });
 
+  it('an ended record settles open asks even without a state event', () => {
+    const state = fold(prompt('a'), call('c1'), ask('r1', 'c1'));
+    applyRecordState(state, 'idle');
+    expect(steps(state)[0].ask?.answer).toBeUndefined();
+    applyRecordState(state, 'ended');
+    expect(steps(state)[0].ask?.answer).toBeNull();
+  });
+
   it('a live session keeps its ask open', () => {
     expect(steps(fold(prompt('a'), call('c1'), ask('r1', 'c1'), { type: 'state', state: 'idle' }))[0].ask?.answer).toBeUndefined();
   });
@@ -259,6 +268,14 @@ describe('proposals, secrets and coordinator cards', () => {
       expect.objectContaining({ kind: 'coord', card: expect.objectContaining({ id: 'w1' }), answer: expect.objectContaining({ picked: 's9' }) }),
       expect.objectContaining({ kind: 'coord', answer: null }),
     ]);
+  });
+});
+
+describe('last steps', () => {
+  it('gives the last non-thinking steps, oldest first, across items', () => {
+    const state = fold(prompt('a'), call('c1'), call('c2'), prompt('b'), think('t'), call('c3'), say('x'), call('c4'), call('c5'));
+    expect(lastSteps(state, 4).map((s) => s.id)).toEqual(['c2', 'c3', 'c4', 'c5']);
+    expect(lastSteps(fold(prompt('a')), 4)).toEqual([]);
   });
 });
 

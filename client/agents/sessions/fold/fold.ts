@@ -114,7 +114,8 @@ export function appendEvent(state: FoldState, event: SessionEvent): boolean {
   return true;
 }
 
-const CHECKLIST_TOOL = /(?:^|[^\w@/])(?:mcp__dovrel__|@?dovrel\/)?update_checklist(?!\w)/;
+// A whole word; the MCP form joins the tool name with underscores, so it is named outright.
+const CHECKLIST_TOOL = /(?:^|\W|mcp__dovrel__)update_checklist(?!\w)/;
 
 /** Whether a tool title names the checklist tool, whose calls are shown as the checklist instead. */
 export function isChecklistTool(title: string): boolean {
@@ -469,6 +470,36 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
  */
 function touchAll(state: FoldState): void {
   for (const item of state.items) if (item.type === 'agent') item.rev = state.version;
+}
+
+/**
+ * The record's state counts too: a session the server reports ended or failed is finished even
+ * when its events never carried that state.
+ */
+export function applyRecordState(state: FoldState, recordState: string): FoldState {
+  if ((recordState === 'ended' || recordState === 'failed') && !state.finished) {
+    state.version++;
+    state.finished = true;
+    settleFinished(state);
+  }
+  return state;
+}
+
+/** The last `count` non-thinking steps of the session, oldest first (the home rows unfold them). */
+export function lastSteps(state: FoldState, count: number): Step[] {
+  const out: Step[] = [];
+  for (let i = state.items.length - 1; i >= 0 && out.length < count; i--) {
+    const item = state.items[i];
+    if (item.type !== 'agent') continue;
+    for (let p = item.parts.length - 1; p >= 0 && out.length < count; p--) {
+      const part = item.parts[p];
+      if (part.kind !== 'steps') continue;
+      for (let s = part.steps.length - 1; s >= 0 && out.length < count; s--) {
+        if (part.steps[s].kind !== 'think') out.push(part.steps[s]);
+      }
+    }
+  }
+  return out.reverse();
 }
 
 /** Once the session ended, open asks read "Not answered" and open secret requests end. */

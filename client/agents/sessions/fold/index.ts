@@ -1,6 +1,6 @@
 // The session fold and the describers a session page calls.
 export * from './types.ts';
-export { appendEvent, applyEvent, createFold, foldEvents, isChecklistTool, isSecretsCommand, type FoldState } from './fold.ts';
+export { appendEvent, applyEvent, applyRecordState, createFold, lastSteps, foldEvents, isChecklistTool, isSecretsCommand, type FoldState } from './fold.ts';
 export { currentChoiceName, emptySettings } from './settings.ts';
 export { withoutScheme } from './browser.ts';
 export * from './steps.ts';
