@@ -35,8 +35,13 @@ export function Menu({ anchor, label, entries, onClose, side = 'below', header }
     setPos({ left, top });
   }, [anchor, side]);
 
+  // Focus moves in once the menu is placed: a hidden element cannot take focus.
+  const placed = pos !== null;
   useEffect(() => {
-    box.current?.querySelector<HTMLElement>('[role^="menuitem"]:not([aria-disabled="true"])')?.focus();
+    if (placed) box.current?.querySelector<HTMLElement>('[role^="menuitem"]:not([aria-disabled="true"])')?.focus();
+  }, [placed]);
+
+  useEffect(() => {
     const press = (e: MouseEvent) => {
       const t = e.target as Node;
       if (!box.current?.contains(t) && !anchor.contains(t)) onClose();
