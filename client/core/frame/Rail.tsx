@@ -1,5 +1,5 @@
 // The narrow rail of places on the left.
-import { useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { Bot, House, Inbox, MessageSquare, Search, Settings, Sparkles, SquareCheckBig, Users } from 'lucide-react';
 import type { Project } from '../api/types.ts';
 import { avatarTint, initial } from '../format/people.ts';
@@ -36,6 +36,7 @@ export function Rail({ project, place, dots, onSwitcher }: RailProps) {
   const tile = useRef<HTMLButtonElement>(null);
   const [menuAt, setMenuAt] = useState<HTMLElement | null>(null);
   const count = frame.inboxCount;
+  const closeMenu = useCallback(() => setMenuAt(null), []);
 
   const link = (address: string, current: boolean, label: string, tip: string, content: React.ReactNode, extra?: Record<string, string>) => (
     <a
@@ -113,7 +114,7 @@ export function Rail({ project, place, dots, onSwitcher }: RailProps) {
         >
           {initial(frame.me.user.display_name)}
         </button>
-        {menuAt && <AccountMenu anchor={menuAt} onClose={() => setMenuAt(null)} />}
+        {menuAt && <AccountMenu anchor={menuAt} onClose={closeMenu} />}
       </div>
     </nav>
   );

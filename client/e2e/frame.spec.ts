@@ -1,0 +1,158 @@
+import { expect, test } from '@playwright/test';
+import { DEMO, demoToken, freshAccount, signedIn } from './support/frame';
+import { devRequests } from './support/server';
+
+const home = `/w/${DEMO.slug}/p/STO/home`;
+const look = (page: import('@playwright/test').Page) => page.locator('html').getAttribute('data-look');
+
+test('the look: "system" follows the colour scheme live; a chosen look stays', async ({ page }) => {
+  await signedIn(page, await demoToken());
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await page.goto(home);
+  await expect(page.getByRole('navigation', { name: 'Places' })).toBeVisible();
+  await expect.poll(() => look(page)).toBe('dusk');
+  await page.emulateMedia({ colorScheme: 'light' });
+  await expect.poll(() => look(page)).toBe('frost');
+
+  await page.getByRole('button', { name: 'Account' }).click();
+  await page.getByRole('menuitemradio', { name: 'Dusk' }).click();
+  await expect.poll(() => look(page)).toBe('dusk');
+  expect(await page.evaluate(() => localStorage.getItem('dovrel.look'))).toBe('dusk');
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.reload();
+  await expect(page.getByRole('navigation', { name: 'Places' })).toBeVisible();
+  await expect.poll(() => look(page)).toBe('dusk');
+
+  await page.keyboard.press('Control+k');
+  await page.getByRole('option', { name: 'Switch to Frost' }).click();
+  await expect.poll(() => look(page)).toBe('frost');
+
+  await page.getByRole('button', { name: 'Account' }).click();
+  await page.getByRole('menuitemradio', { name: 'System' }).click();
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await expect.poll(() => look(page)).toBe('dusk');
+});
+
+test('Ctrl+K opens the palette, finds by name and opens the pick; Ctrl+K again closes it', async ({ page }) => {
+  await signedIn(page, await demoToken());
+  await page.goto(`/w/${DEMO.slug}/inbox`);
+  await expect(page.getByRole('navigation', { name: 'Places' })).toBeVisible();
+  await page.keyboard.press('Control+k');
+  const palette = page.getByRole('dialog', { name: 'Find or do anything' });
+  await expect(palette).toBeVisible();
+  await expect(palette.getByRole('option', { name: 'New task C' })).toBeVisible();
+  await expect(palette.getByText('Type to find tasks, sessions, bots, people and projects')).toBeVisible();
+
+  await page.keyboard.type('zzqx');
+  await expect(palette.getByText('Nothing matches “zzqx”')).toBeVisible();
+  await expect(palette.getByText('Nothing found by name')).toBeVisible();
+  expect((await devRequests()).some((r) => r.method === 'GET' && /^\/v1\/workspaces\/[^/]+\/find$/.test(r.path))).toBe(true);
+
+  await page.getByRole('combobox', { name: 'Find or do anything' }).fill('bil');
+  const first = palette.getByRole('option').first();
+  await expect(first).toHaveText(/Billing Service/);
+  await expect(first).toHaveAttribute('aria-selected', 'true');
+  await expect(palette.getByText(/^Finds across /)).toBeVisible();
+  await page.keyboard.press('ArrowUp');
+  await expect(first).toHaveAttribute('aria-selected', 'false');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await expect(palette).toBeHidden();
+  await expect(page).toHaveURL(/\/w\/northwind-labs\/p\/BIL\/home$/);
+
+  await page.keyboard.press('Control+k');
+  await expect(palette).toBeVisible();
+  await page.keyboard.press('Control+k');
+  await expect(palette).toBeHidden();
+});
+
+test('"?" opens the keyboard shortcuts dialog, but not from a text field', async ({ page }) => {
+  await signedIn(page, await demoToken());
+  await page.goto(home);
+  await expect(page.getByRole('navigation', { name: 'Places' })).toBeVisible();
+  await page.keyboard.press('?');
+  const dialog = page.getByRole('dialog', { name: 'Keyboard shortcuts' });
+  await expect(dialog).toBeVisible();
+  await expect(dialog.getByText('Keys work anywhere but in a text field.')).toBeVisible();
+  for (const group of ['Anywhere', 'Go to', 'Dore']) await expect(dialog.getByRole('region', { name: group })).toBeVisible();
+  await expect(dialog.getByText('Reply to or edit the message under the pointer')).toBeVisible();
+  await expect(dialog.getByRole('region', { name: 'Anywhere' }).getByText('Ctrl').first()).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(dialog).toBeHidden();
+
+  await page.keyboard.press('Control+k');
+  await page.keyboard.type('?');
+  await expect(page.getByRole('combobox', { name: 'Find or do anything' })).toHaveValue('?');
+  await expect(dialog).toBeHidden();
+});
+
+test('a second notice replaces the first and lasts 6 s from its own start', async ({ page }) => {
+  const account = await freshAccount();
+  await signedIn(page, account.token);
+  await page.goto(`/w/${account.slug}/settings/appearance`);
+  const hold = page.getByRole('switch', { name: 'Hold to approve' });
+  await hold.click();
+  await expect(page.getByRole('status').filter({ hasText: 'A press approves now' })).toBeVisible();
+  await page.waitForTimeout(3000);
+  await hold.click();
+  const second = page.getByRole('status').filter({ hasText: 'Approving takes a held press again' });
+  await expect(second).toBeVisible();
+  const shownAt = Date.now();
+  await expect(page.getByText('A press approves now')).toHaveCount(0);
+  // Past the first notice's own 6 s the second still shows; it goes 6 s after it appeared.
+  await page.waitForTimeout(4000);
+  await expect(second).toBeVisible();
+  await expect(second).toBeHidden({ timeout: 4000 });
+  expect(Date.now() - shownAt).toBeGreaterThanOrEqual(5500);
+});
+
+test('at 1099 px the panel folds away and opens over the content; Escape closes it unless a menu is open', async ({ page }) => {
+  await signedIn(page, await demoToken());
+  await page.setViewportSize({ width: 1100, height: 800 });
+  await page.goto(home);
+  const panel = page.getByRole('complementary');
+  await expect(panel).toBeVisible();
+  await expect(page.getByRole('separator', { name: 'Panel width' })).toBeVisible();
+
+  await page.setViewportSize({ width: 1099, height: 800 });
+  await expect(panel).toBeHidden();
+  await page.getByRole('button', { name: 'Ask your agent' }).click();
+  await expect(page.getByRole('complementary', { name: 'Your agent' })).toBeVisible();
+  const box = await page.getByRole('complementary').boundingBox();
+  expect(box!.x + box!.width).toBeLessThanOrEqual(1099);
+
+  // Opened from the keyboard: a press outside the panel would itself close the overlay.
+  await page.getByRole('button', { name: 'Account' }).focus();
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('menu', { name: 'Account' })).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('menu', { name: 'Account' })).toBeHidden();
+  await expect(page.getByRole('complementary')).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('complementary')).toBeHidden();
+
+  await page.getByRole('button', { name: 'Ask your agent' }).click();
+  await expect(page.getByRole('complementary')).toBeVisible();
+  await page.getByRole('heading', { name: 'Home', exact: true, level: 2 }).click();
+  await expect(page.getByRole('complementary')).toBeHidden();
+  await page.getByRole('button', { name: 'Ask your agent' }).click();
+  await page.setViewportSize({ width: 1300, height: 800 });
+  await expect(page.getByRole('complementary', { name: 'Details' })).toBeVisible();
+  await page.setViewportSize({ width: 1000, height: 800 });
+  await expect(page.getByRole('complementary')).toBeHidden();
+});
+
+test('G then T opens Tasks within 1.5 s; with a two-second pause it does nothing', async ({ page }) => {
+  await signedIn(page, await demoToken());
+  await page.goto(home);
+  await expect(page.getByRole('navigation', { name: 'Places' })).toBeVisible();
+  await page.keyboard.press('g');
+  await page.waitForTimeout(2000);
+  await page.keyboard.press('t');
+  await page.waitForTimeout(300);
+  await expect(page).toHaveURL(/\/p\/STO\/home$/);
+  await page.keyboard.press('g');
+  await page.keyboard.press('t');
+  await expect(page).toHaveURL(/\/p\/STO\/tasks$/);
+  await expect(page.getByRole('link', { name: 'Tasks' })).toHaveAttribute('aria-current', 'page');
+});

@@ -1,0 +1,53 @@
+// Signing in for the frame tests: a token from the server put into storage before the page loads.
+import type { Page } from '@playwright/test';
+import { serverUrl } from './server';
+
+export const DEMO = { email: 'demo@dovrel.test', password: 'dore-demo-2026', slug: 'northwind-labs' };
+
+async function post<T>(path: string, body: unknown, token?: string): Promise<T> {
+  const answer = await fetch(serverUrl() + '/v1' + path, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', ...(token ? { authorization: 'Bearer ' + token } : {}) },
+    body: JSON.stringify(body),
+  });
+  if (!answer.ok) throw new Error(`${path} answered ${answer.status}: ${await answer.text()}`);
+  return (await answer.json()) as T;
+}
+
+export async function demoToken(): Promise<string> {
+  return (await post<{ token: string }>('/auth/sign-in', { email: DEMO.email, password: DEMO.password })).token;
+}
+
+export interface FreshAccount {
+  token: string;
+  email: string;
+  slug: string;
+  workspaceId: string;
+}
+
+/** A new person with a workspace of their own, so a test may change their settings freely. */
+export async function freshAccount(): Promise<FreshAccount> {
+  const email = `frame-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@dovrel.test`;
+  const { token } = await post<{ token: string }>('/auth/sign-up', {
+    email,
+    password: 'a long enough password 7',
+    display_name: 'Frame Tester',
+    workspace_name: 'Frame Test Team',
+    invite_token: null,
+  });
+  const me = (await (await fetch(serverUrl() + '/v1/me', { headers: { authorization: 'Bearer ' + token } })).json()) as {
+    workspaces: { id: string; slug: string }[];
+  };
+  return { token, email, slug: me.workspaces[0].slug, workspaceId: me.workspaces[0].id };
+}
+
+/** Stores the token (and any other keys) before every load of the page. */
+export async function signedIn(page: Page, token: string, extra: Record<string, string> = {}): Promise<void> {
+  await page.addInitScript(
+    ([t, more]) => {
+      localStorage.setItem('dovrel.token', t);
+      for (const [k, v] of Object.entries(more)) localStorage.setItem(k, v);
+    },
+    [token, extra] as const,
+  );
+}
