@@ -1,5 +1,5 @@
 import { expect, test, type Page } from '@playwright/test';
-import { makeAccount, me, openSettings, signInAgain, startServer, status, type ExtraServer } from './support/account';
+import { makeAccount, me, newestCode, openSettings, signInAgain, startServer, status, type ExtraServer } from './support/account';
 import { serverUrl } from './support/server';
 
 /** Counts requests of one method to one API path made by the page. */
@@ -129,7 +129,7 @@ test('an API token is made, shown once, copied, listed and removed', async ({ pa
   await expect(row).toContainText(`dvt_…${secret.slice(-4)}`);
   await expect(row).toContainText('Only read');
   await expect(row).toContainText('never');
-  await expect(page.getByRole('heading', { name: 'API and MCP' })).toContainText('1');
+  await expect(page.getByRole('heading', { level: 1, name: /^API and MCP/ })).toHaveText('API and MCP1');
   await expect(page.getByText(secret)).toHaveCount(0);
 
   await row.getByRole('button', { name: 'More for Nightly script' }).click();
@@ -175,4 +175,58 @@ test('the look is chosen on the Appearance page, and hold to approve is turned o
   await expect(page.getByText('A press approves now')).toBeVisible();
   await expect(hold).toHaveAttribute('aria-checked', 'false');
   expect((await me(account)).hold_to_approve).toBe(false);
+});
+
+test('an email change is proved with the mailed code and then waits for its link', async ({ page }) => {
+  const account = await makeAccount(serverUrl());
+  await openSettings(page, account, 'profile');
+  await page.getByRole('button', { name: 'Change email' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Change your email' });
+  await expect(dialog.getByText(`We sent a code to ${account.email}. Asked so a sign-in left open cannot do this.`)).toBeVisible();
+  const code = await newestCode(account);
+  const next = `moved-${account.email}`;
+  await dialog.getByLabel('New email').fill(next);
+  await dialog.getByLabel('Code from the email').fill(code);
+  await dialog.getByRole('button', { name: 'Send the link' }).click();
+  await expect(page.getByText('We sent a link to ' + next)).toBeVisible();
+  await expect(page.getByText('Your email changes when you open it. Until then you sign in as before.')).toBeVisible();
+  await expect(dialog).toBeHidden();
+  await expect(page.getByText(`Waiting for ${next} to be confirmed.`)).toBeVisible();
+  expect((await me(account)).email_waiting).toEqual({ email: next });
+});
+
+test('a passkey is added from the page, listed as this one, and removed', async ({ page }) => {
+  const account = await makeAccount(serverUrl());
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('WebAuthn.enable');
+  await cdp.send('WebAuthn.addVirtualAuthenticator', {
+    options: { protocol: 'ctap2', transport: 'internal', hasResidentKey: true, hasUserVerification: true, isUserVerified: true },
+  });
+  await openSettings(page, account, 'passkeys', true);
+  await expect(page.getByText('No passkeys yet. You need one to approve Prod secrets.')).toBeVisible();
+  await expect(page.getByText('Nothing yet. Each time a passkey of yours is added or answers, it is listed here.')).toBeVisible();
+
+  await page.getByRole('button', { name: 'Add a passkey' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Add a passkey' });
+  await expect(dialog.getByText(/We sent a code to/)).toBeVisible();
+  await dialog.getByLabel(/Code from the email/).fill(await newestCode(account));
+  await dialog.getByRole('button', { name: 'Add a passkey' }).click();
+  await expect(page.getByText('Passkey added')).toBeVisible();
+  await expect(page.getByText('It answers at this address from now on.')).toBeVisible();
+
+  const table = page.getByRole('table', { name: 'Your passkeys' });
+  const row = table.getByRole('row').nth(1);
+  await expect(row).toContainText('this one');
+  await expect(row).toContainText('Not used yet');
+  await expect(page.getByRole('heading', { level: 1, name: /^Passkeys/ })).toHaveText('Passkeys1');
+  const name = (await row.locator('.acct-name').textContent()) ?? '';
+  await expect(page.getByRole('region', { name: 'Recent use' })).toContainText('Added ' + name);
+
+  await row.getByRole('button', { name: 'Remove' }).click();
+  const remove = page.getByRole('dialog', { name: `Remove ${name}?` });
+  await expect(
+    remove.getByText('It stops answering for you at once. It is your only passkey. You will not be able to approve Prod secrets until you add one.'),
+  ).toBeVisible();
+  await remove.getByRole('button', { name: 'Remove passkey' }).click();
+  await expect(page.getByText('No passkeys yet. You need one to approve Prod secrets.')).toBeVisible();
 });

@@ -97,9 +97,24 @@ export async function status(base: string, p: string, token: string): Promise<nu
   return res.status;
 }
 
-/** Opens a settings page of the account's workspace, signed in with its token. */
-export async function openSettings(page: Page, account: Account, settingsPage: string): Promise<void> {
-  await page.goto(`${account.base}/sign-in`);
+/**
+ * Opens a settings page of the account's workspace, signed in with its token. Passkeys want a host
+ * name (browsers refuse an IP address as their site), so `byName` opens it at "localhost".
+ */
+export async function openSettings(page: Page, account: Account, settingsPage: string, byName = false): Promise<void> {
+  const base = byName ? account.base.replace('//127.0.0.1:', '//localhost:') : account.base;
+  await page.goto(`${base}/sign-in`);
   await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
-  await page.goto(`${account.base}/w/${encodeURIComponent(account.slug)}/settings/${settingsPage}`);
+  await page.goto(`${base}/w/${encodeURIComponent(account.slug)}/settings/${settingsPage}`);
+}
+
+/** The code of the newest mail to the account that carries one. */
+export async function newestCode(account: Account): Promise<string> {
+  for (let i = 0; i < 50; i++) {
+    const outbox = (await (await fetch(`${account.base}/dev/outbox`)).json()) as { to: string; code?: string }[];
+    const mail = outbox.filter((m) => m.to === account.email && m.code).at(-1);
+    if (mail?.code) return mail.code;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`no code was mailed to ${account.email}`);
 }
