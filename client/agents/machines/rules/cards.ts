@@ -34,7 +34,7 @@ export function systemLabel(os: string | null | undefined): string | null {
   const text = (os ?? '').toLowerCase();
   if (/mac|darwin/.test(text)) return 'mac';
   if (/windows/.test(text)) return 'windows';
-  if (/linux|ubuntu|debian|fedora|arch/.test(text)) return 'linux';
+  if (/linux|ubuntu|debian|fedora|\barch\b/.test(text)) return 'linux';
   return null;
 }
 

@@ -68,6 +68,8 @@ describe('machine cards', () => {
     [{ labels: [], os: 'Windows 11' }, ['windows']],
     [{ labels: [], os: 'Ubuntu 24.04' }, ['linux']],
     [{ labels: [], os: 'Plan 9' }, []],
+    [{ labels: [], os: 'Arch Linux' }, ['linux']],
+    [{ labels: [], os: 'Research OS' }, []],
     [{ labels: ['gpu'], os: 'Darwin' }, ['gpu']],
   ])('labels of %j', (fields, labels) => expect(machineLabels(machine(fields))).toEqual(labels));
   it('colours labels by their hash', () => {
