@@ -11,3 +11,4 @@ export * from './layout.ts';
 export * from './who.ts';
 export * from './frame.ts';
 export * from './detail.ts';
+export * from './session-page.ts';
