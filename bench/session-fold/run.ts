@@ -3,7 +3,15 @@
 // smaller count, and by the cost of one full fold at 50,000).
 import { setFlagsFromString } from 'node:v8';
 import { runInNewContext } from 'node:vm';
-import { appendEvent, foldEvents, messageBlocks, type FoldState, type Item } from '../../client/agents/sessions/fold/index.ts';
+import {
+  appendEvent,
+  foldEvents,
+  messageBlocks,
+  stepOutcome,
+  stepTarget,
+  type FoldState,
+  type Item,
+} from '../../client/agents/sessions/fold/index.ts';
 import { makeEvents } from './events.ts';
 
 setFlagsFromString('--expose-gc');
@@ -34,6 +42,27 @@ function touchView(state: FoldState): number {
   return item ? messageBlocks(item).length : 0;
 }
 
+const viewer = { meId: 'u1', owner: { id: 'u1', display_name: 'Bench Person' } };
+
+/** Everything a first render of the whole page reads from the fold: blocks, targets and outcomes. */
+function deriveAll(state: FoldState): number {
+  let rows = 0;
+  for (const item of state.items) {
+    if (item.type !== 'agent') continue;
+    for (const block of messageBlocks(item)) {
+      for (const card of block.cards) {
+        if (card.kind !== 'steps') continue;
+        for (const step of card.steps) {
+          if (step.kind === 'think') continue;
+          rows += stepTarget(step).text.length > 0 ? 1 : 0;
+          stepOutcome(step, viewer);
+        }
+      }
+    }
+  }
+  return rows;
+}
+
 const all = makeEvents(TOTAL + EXTRA);
 const events = all.slice(0, TOTAL);
 const extra = all.slice(TOTAL);
@@ -46,6 +75,10 @@ let start = process.hrtime.bigint();
 const state = foldEvents(events);
 const foldAll = ms(start);
 const after = heapMb();
+
+start = process.hrtime.bigint();
+const rows = deriveAll(state);
+const derive = ms(start);
 
 const times: number[] = [];
 for (const event of extra) {
@@ -75,6 +108,7 @@ const naiveAtTotal = ms(start) / 5;
 console.log(`session fold, ${TOTAL.toLocaleString('en-US')} events (${state.items.length} items, ${state.commands.length} commands)`);
 console.log(`  fold all:                         ${fmt(foldAll, 1)} ms`);
 console.log(`  one more event at ${TOTAL.toLocaleString('en-US')}:        mean ${fmt(mean)} ms, p99 ${fmt(p99)} ms, worst ${fmt(worst)} ms (${EXTRA} events)`);
+console.log(`  derive the whole page's rows:     ${fmt(derive, 1)} ms (${rows} step rows; the pure part of a first render)`);
 console.log(`  heap held by the fold:            ${fmt(after - before, 1)} MB`);
 console.log('baseline: fold everything again per event');
 console.log(`  ${NAIVE_COUNT.toLocaleString('en-US')} events appended one by one: ${fmt(naiveTotal, 1)} ms in all`);
