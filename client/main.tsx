@@ -5,6 +5,7 @@ import '@fontsource-variable/jetbrains-mono';
 import './assets/styles/tokens.css';
 import './assets/styles/base.css';
 import './assets/styles/ui.css';
+import './assets/styles/signin.css';
 import './assets/styles/frame.css';
 import './assets/styles/desktop.css';
 import { App } from './core/app/App';
