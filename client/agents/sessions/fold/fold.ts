@@ -2,100 +2,28 @@
 // `applyEvent` folds one more event into the state in time independent of the session's length,
 // so a long session stays fluent while it streams. The state is the reading itself; the fold
 // mutates it in place and raises `version` (and the changed item's `rev`) on every change.
-import { applyBrowserEvent, createBrowserState, type BrowserState } from './browser.ts';
-import { applySettingsEvent, emptySettings } from './settings.ts';
-import type {
-  AgentItem,
-  AgentSettings,
-  Ask,
-  BranchChanges,
-  Checklist,
-  CoordCard,
-  Item,
-  Part,
-  Proposal,
-  ReportDraft,
-  SecretRequest,
-  SessionEvent,
-  Step,
-  StoppedItem,
-} from './types.ts';
-import { isObject, list, num, objects, optStr, readDiffs, readLocations, readOptions, readPerson, str, type Fields } from './wire.ts';
+import { applyBrowserEvent } from './browser.ts';
+import {
+  addStep,
+  createFold,
+  currentAgent,
+  flush,
+  isChecklistTool,
+  isSecretsCommand,
+  lastStepsPart,
+  newStep,
+  pushItem,
+  settleFinished,
+  touch,
+  touchAll,
+  type FoldState,
+} from './fold-state.ts';
+import { foldRecord } from './records.ts';
+import { applySettingsEvent } from './settings.ts';
+import type { Ask, SessionEvent, Step, StoppedItem } from './types.ts';
+import { isObject, num, objects, optStr, readDiffs, readLocations, readOptions, str, type Fields } from './wire.ts';
 
-export interface FoldState {
-  /** Raised on every change; a view re-renders when it moves. */
-  version: number;
-  /** The seq of the last event folded in (0 before any). */
-  lastSeq: number;
-  items: Item[];
-  changes: BranchChanges | null;
-  /** Command steps in order. */
-  commands: Step[];
-  failure: string | null;
-  failureAt: string | null;
-  firstPrompt: string | null;
-  secrets: SecretRequest[];
-  checklist: Checklist | null;
-  browser: BrowserState['record'];
-  carriedOn: boolean;
-  followUps: string[];
-  finished: boolean;
-  settings: AgentSettings;
-  /** Working memory of the fold; views do not read it. */
-  work: FoldWork;
-}
-
-interface FoldWork {
-  current: AgentItem | null;
-  stopped: StoppedItem | null;
-  previousType: string | null;
-  steps: Map<string, { step: Step; item: AgentItem }>;
-  asks: Map<string, Ask>;
-  openAsks: Set<Ask>;
-  proposals: Map<string, Proposal>;
-  secretRequests: Map<string, SecretRequest>;
-  coords: Map<string, Extract<Part, { kind: 'coord' }>>;
-  draft: { part: Extract<Part, { kind: 'report' }>; item: AgentItem } | null;
-  reportPosted: boolean;
-  doneAt: Record<string, string>;
-  browser: BrowserState;
-}
-
-export function createFold(): FoldState {
-  const browser = createBrowserState();
-  return {
-    version: 0,
-    lastSeq: 0,
-    items: [],
-    changes: null,
-    commands: [],
-    failure: null,
-    failureAt: null,
-    firstPrompt: null,
-    secrets: [],
-    checklist: null,
-    browser: browser.record,
-    carriedOn: false,
-    followUps: [],
-    finished: false,
-    settings: emptySettings(),
-    work: {
-      current: null,
-      stopped: null,
-      previousType: null,
-      steps: new Map(),
-      asks: new Map(),
-      openAsks: new Set(),
-      proposals: new Map(),
-      secretRequests: new Map(),
-      coords: new Map(),
-      draft: null,
-      reportPosted: false,
-      doneAt: {},
-      browser,
-    },
-  };
-}
+export { createFold, isChecklistTool, isSecretsCommand, type FoldState } from './fold-state.ts';
 
 /** Folds a whole list of events. */
 export function foldEvents(events: readonly SessionEvent[]): FoldState {
@@ -114,18 +42,6 @@ export function appendEvent(state: FoldState, event: SessionEvent): boolean {
   return true;
 }
 
-// A whole word; the MCP form joins the tool name with underscores, so it is named outright.
-const CHECKLIST_TOOL = /(?:^|\W|mcp__dovrel__)update_checklist(?!\w)/;
-
-/** Whether a tool title names the checklist tool, whose calls are shown as the checklist instead. */
-export function isChecklistTool(title: string): boolean {
-  return CHECKLIST_TOOL.test(title);
-}
-
-export function isSecretsCommand(title: string): boolean {
-  return title.includes('run_with_secrets');
-}
-
 /** Applies one event. The state is changed in place and returned. */
 export function applyEvent(state: FoldState, event: SessionEvent): FoldState {
   const update = isObject(event.update) ? event.update : null;
@@ -138,63 +54,6 @@ export function applyEvent(state: FoldState, event: SessionEvent): FoldState {
   state.work.previousType = type;
   if (state.finished) settleFinished(state);
   return state;
-}
-
-function touch(state: FoldState, item: Item): void {
-  item.rev = state.version;
-}
-
-/** Appends an item; a pending "stopped" line stays last until something flushes it. */
-function pushItem(state: FoldState, item: Item): void {
-  const pending = state.work.stopped;
-  if (pending && state.items[state.items.length - 1] === pending) {
-    state.items.pop();
-    state.items.push(item, pending);
-  } else {
-    state.items.push(item);
-  }
-  touch(state, item);
-}
-
-/** The pending stopped mark is already in place as the last item; flushing fixes it there. */
-function flush(state: FoldState): void {
-  state.work.stopped = null;
-}
-
-function currentAgent(state: FoldState, seq: number, at: string): AgentItem {
-  let item = state.work.current;
-  if (!item) {
-    item = { type: 'agent', seq, rev: 0, from: at, to: at, parts: [], routed: [] };
-    state.work.current = item;
-    pushItem(state, item);
-  }
-  item.to = at;
-  touch(state, item);
-  return item;
-}
-
-function lastStepsPart(item: AgentItem): Extract<Part, { kind: 'steps' }> | null {
-  for (let i = item.parts.length - 1; i >= 0; i--) {
-    const part = item.parts[i];
-    if (part.kind === 'picture') continue;
-    return part.kind === 'steps' ? part : null;
-  }
-  return null;
-}
-
-function addStep(state: FoldState, step: Step, seq: number, at: string): AgentItem {
-  const item = currentAgent(state, seq, at);
-  let part = lastStepsPart(item);
-  if (!part) {
-    part = { kind: 'steps', steps: [] };
-    item.parts.push(part);
-  }
-  part.steps.push(step);
-  return item;
-}
-
-function newStep(id: string, kind: string, title: string, status: string, at: string): Step {
-  return { id, title, kind, status, output: null, target: null, locations: [], diffs: [], exitCode: null, startedAt: at, endedAt: null };
 }
 
 function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: string): void {
@@ -332,91 +191,6 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       work.current = null;
       return;
     }
-    case 'changes':
-      state.changes = {
-        files: objects(u.files).map((f) => ({ path: str(f.path), added: num(f.added) ?? 0, removed: num(f.removed) ?? 0 })),
-        patch: optStr(u.patch),
-      };
-      return;
-    case 'report_draft': {
-      if (work.reportPosted) return;
-      if (work.draft) {
-        const parts = work.draft.item.parts;
-        const index = parts.indexOf(work.draft.part);
-        if (index >= 0) parts.splice(index, 1);
-        touch(state, work.draft.item);
-      }
-      const draft: ReportDraft = {
-        title: str(u.title),
-        summary: str(u.summary),
-        changelog: isObject(u.changelog) ? { kind: str(u.changelog.kind), text: str(u.changelog.text) } : null,
-        checks: u.checks ?? null,
-        posted: false,
-        reportId: null,
-      };
-      const item = currentAgent(state, seq, at);
-      const part = { kind: 'report' as const, draft };
-      item.parts.push(part);
-      work.draft = { part, item };
-      return;
-    }
-    case 'report_posted': {
-      work.reportPosted = true;
-      if (!work.draft) return;
-      work.draft.part.draft.posted = true;
-      work.draft.part.draft.reportId = str(u.report_id);
-      if (typeof u.title === 'string' && u.title !== '') work.draft.part.draft.title = u.title;
-      touch(state, work.draft.item);
-      return;
-    }
-    case 'proposed_decision':
-    case 'proposed_memory': {
-      const proposal: Proposal = { id: str(u.id), text: str(u.text), saved: null, declined: false, sent: false };
-      work.proposals.set(proposal.id, proposal);
-      currentAgent(state, seq, at).parts.push(
-        type === 'proposed_decision' ? { kind: 'decision', proposal } : { kind: 'memory', proposal },
-      );
-      return;
-    }
-    case 'decision_saved':
-    case 'proposal_declined':
-    case 'memory_sent': {
-      const proposal = work.proposals.get(str(u.proposal_id));
-      if (!proposal) return;
-      if (type === 'decision_saved') proposal.saved = str(u.text, proposal.text);
-      else if (type === 'proposal_declined') proposal.declined = true;
-      else proposal.sent = true;
-      touchAll(state);
-      return;
-    }
-    case 'secrets_asked': {
-      const request: SecretRequest = {
-        requestId: str(u.request_id),
-        environment: str(u.environment),
-        names: list(u.names).map((n) => str(n)),
-        every: u.every === true,
-        command: str(u.command),
-        note: str(u.note),
-        state: 'asking',
-        by: null,
-        why: null,
-        answeredAt: null,
-      };
-      work.secretRequests.set(request.requestId, request);
-      state.secrets.push(request);
-      currentAgent(state, seq, at).parts.push({ kind: 'secrets', request });
-      return;
-    }
-    case 'secrets_answered': {
-      const request = work.secretRequests.get(str(u.request_id));
-      if (!request) return;
-      request.state = str(u.state, request.state);
-      request.by = readPerson(u.by);
-      request.why = optStr(u.why);
-      request.answeredAt = at;
-      touchAll(state);
-      return;
-    }
     case 'tab_asked':
     case 'tab_answered':
     case 'tab_step':
@@ -429,27 +203,6 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       });
       state.browser = work.browser.record;
       return;
-    case 'follow_ups':
-      state.followUps = list(u.questions).map((q) => str(q));
-      return;
-    case 'coordinator': {
-      if (!isObject(u.card)) return;
-      const card = { ...u.card, kind: str(u.card.kind) } as CoordCard;
-      if (card.kind === 'routed') {
-        currentAgent(state, seq, at).routed.push(str(card.words));
-      } else if (card.kind === 'answered') {
-        const asked = work.coords.get(str(card.id));
-        if (asked) {
-          asked.answer = card;
-          touchAll(state);
-        }
-      } else {
-        const part = { kind: 'coord' as const, card, answer: null };
-        currentAgent(state, seq, at).parts.push(part);
-        if ((card.kind === 'proposed' || card.kind === 'which') && typeof card.id === 'string') work.coords.set(card.id, part);
-      }
-      return;
-    }
     case 'state': {
       const next = str(u.state);
       if (next === 'failed' || next === 'ended') state.finished = true;
@@ -460,16 +213,8 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       return;
     }
     default:
-      applySettingsEvent(state.settings, type, u);
+      if (!foldRecord(state, type, u, seq, at)) applySettingsEvent(state.settings, type, u);
   }
-}
-
-/**
- * An answer may land on an item far back in the conversation; rather than keep a reverse index
- * for every card, such rare events mark every agent item changed.
- */
-function touchAll(state: FoldState): void {
-  for (const item of state.items) if (item.type === 'agent') item.rev = state.version;
 }
 
 /**
@@ -500,22 +245,4 @@ export function lastSteps(state: FoldState, count: number): Step[] {
     }
   }
   return out.reverse();
-}
-
-/** Once the session ended, open asks read "Not answered" and open secret requests end. */
-function settleFinished(state: FoldState): void {
-  const work = state.work;
-  let changed = false;
-  for (const ask of work.openAsks) {
-    ask.answer = null;
-    changed = true;
-  }
-  work.openAsks.clear();
-  for (const request of state.secrets) {
-    if (request.state === 'asking') {
-      request.state = 'ended';
-      changed = true;
-    }
-  }
-  if (changed) touchAll(state);
 }

@@ -1,0 +1,175 @@
+// The fold's state and the small moves every event handler shares: appending items, the current
+// agent item, adding steps, and marking what changed.
+import { createBrowserState, type BrowserState } from './browser.ts';
+import { emptySettings } from './settings.ts';
+import type { AgentItem, AgentSettings, Ask, BranchChanges, Checklist, Item, Part, Proposal, SecretRequest, Step, StoppedItem } from './types.ts';
+
+export interface FoldState {
+  /** Raised on every change; a view re-renders when it moves. */
+  version: number;
+  /** The seq of the last event folded in (0 before any). */
+  lastSeq: number;
+  items: Item[];
+  changes: BranchChanges | null;
+  /** Command steps in order. */
+  commands: Step[];
+  failure: string | null;
+  failureAt: string | null;
+  firstPrompt: string | null;
+  secrets: SecretRequest[];
+  checklist: Checklist | null;
+  browser: BrowserState['record'];
+  carriedOn: boolean;
+  followUps: string[];
+  finished: boolean;
+  settings: AgentSettings;
+  /** Working memory of the fold; views do not read it. */
+  work: FoldWork;
+}
+
+export interface FoldWork {
+  current: AgentItem | null;
+  stopped: StoppedItem | null;
+  previousType: string | null;
+  steps: Map<string, { step: Step; item: AgentItem }>;
+  asks: Map<string, Ask>;
+  openAsks: Set<Ask>;
+  proposals: Map<string, Proposal>;
+  secretRequests: Map<string, SecretRequest>;
+  coords: Map<string, Extract<Part, { kind: 'coord' }>>;
+  draft: { part: Extract<Part, { kind: 'report' }>; item: AgentItem } | null;
+  reportPosted: boolean;
+  doneAt: Record<string, string>;
+  browser: BrowserState;
+}
+
+export function createFold(): FoldState {
+  const browser = createBrowserState();
+  return {
+    version: 0,
+    lastSeq: 0,
+    items: [],
+    changes: null,
+    commands: [],
+    failure: null,
+    failureAt: null,
+    firstPrompt: null,
+    secrets: [],
+    checklist: null,
+    browser: browser.record,
+    carriedOn: false,
+    followUps: [],
+    finished: false,
+    settings: emptySettings(),
+    work: {
+      current: null,
+      stopped: null,
+      previousType: null,
+      steps: new Map(),
+      asks: new Map(),
+      openAsks: new Set(),
+      proposals: new Map(),
+      secretRequests: new Map(),
+      coords: new Map(),
+      draft: null,
+      reportPosted: false,
+      doneAt: {},
+      browser,
+    },
+  };
+}
+
+// A whole word; the MCP form joins the tool name with underscores, so it is named outright.
+const CHECKLIST_TOOL = /(?:^|\W|mcp__dovrel__)update_checklist(?!\w)/;
+
+/** Whether a tool title names the checklist tool, whose calls are shown as the checklist instead. */
+export function isChecklistTool(title: string): boolean {
+  return CHECKLIST_TOOL.test(title);
+}
+
+export function isSecretsCommand(title: string): boolean {
+  return title.includes('run_with_secrets');
+}
+
+export function touch(state: FoldState, item: Item): void {
+  item.rev = state.version;
+}
+
+/** Appends an item; a pending "stopped" line stays last until something flushes it. */
+export function pushItem(state: FoldState, item: Item): void {
+  const pending = state.work.stopped;
+  if (pending && state.items[state.items.length - 1] === pending) {
+    state.items.pop();
+    state.items.push(item, pending);
+  } else {
+    state.items.push(item);
+  }
+  touch(state, item);
+}
+
+/** The pending stopped mark is already in place as the last item; flushing fixes it there. */
+export function flush(state: FoldState): void {
+  state.work.stopped = null;
+}
+
+export function currentAgent(state: FoldState, seq: number, at: string): AgentItem {
+  let item = state.work.current;
+  if (!item) {
+    item = { type: 'agent', seq, rev: 0, from: at, to: at, parts: [], routed: [] };
+    state.work.current = item;
+    pushItem(state, item);
+  }
+  item.to = at;
+  touch(state, item);
+  return item;
+}
+
+export function lastStepsPart(item: AgentItem): Extract<Part, { kind: 'steps' }> | null {
+  for (let i = item.parts.length - 1; i >= 0; i--) {
+    const part = item.parts[i];
+    if (part.kind === 'picture') continue;
+    return part.kind === 'steps' ? part : null;
+  }
+  return null;
+}
+
+export function addStep(state: FoldState, step: Step, seq: number, at: string): AgentItem {
+  const item = currentAgent(state, seq, at);
+  let part = lastStepsPart(item);
+  if (!part) {
+    part = { kind: 'steps', steps: [] };
+    item.parts.push(part);
+  }
+  part.steps.push(step);
+  return item;
+}
+
+export function newStep(id: string, kind: string, title: string, status: string, at: string): Step {
+  return { id, title, kind, status, output: null, target: null, locations: [], diffs: [], exitCode: null, startedAt: at, endedAt: null };
+}
+
+/**
+ * An answer may land on an item far back in the conversation; rather than keep a reverse index
+ * for every card, such rare events mark every agent item changed.
+ */
+export function touchAll(state: FoldState): void {
+  for (const item of state.items) if (item.type === 'agent') item.rev = state.version;
+}
+
+/** Once the session ended, open asks read "Not answered" and open secret requests end. */
+export function settleFinished(state: FoldState): void {
+  const work = state.work;
+  let changed = false;
+  for (const ask of work.openAsks) {
+    ask.answer = null;
+    changed = true;
+  }
+  work.openAsks.clear();
+  for (const request of state.secrets) {
+    if (request.state === 'asking') {
+      request.state = 'ended';
+      changed = true;
+    }
+  }
+  if (changed) touchAll(state);
+}
