@@ -96,3 +96,11 @@ export function agentLogo(id: string): string | null {
 export function agentMark(id: string, reported?: string | null): string {
   return (agentName(id, reported).trim().charAt(0) || '?').toUpperCase();
 }
+
+/** A loaded session list teaches the in-memory map the names its items carry. */
+export function noteListAgentNames(items: readonly ({ agent: string; agent_name: string | null } | { session: { agent: string; agent_name: string | null } })[]): void {
+  for (const item of items) {
+    const source = 'session' in item ? item.session : item;
+    noteAgentName(source.agent, source.agent_name);
+  }
+}

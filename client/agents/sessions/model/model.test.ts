@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { AGENT_NAMES_KEY } from '../../../core/prefs/keys.ts';
 import type { Person } from '../../../core/api/types.ts';
-import { agentListName, agentMark, agentName, agentTint, noteAgentName, rememberMachineAgents, resetAgentNameCache } from './agents.ts';
+import { agentListName, agentMark, agentName, agentTint, noteAgentName, noteListAgentNames, rememberMachineAgents, resetAgentNameCache } from './agents.ts';
 import { audienceChange, audienceList, audienceLong, toggleTicked, audienceFoot, audiencePickerEmpty, audienceCandidates } from './audience.ts';
 import { sessionActivity } from './activity.ts';
 import { chooseOrder, emptyFilter, isDefaultDisplay, listColumns, parseSessionDisplay, sessionList, viewCounts, type ListInput } from './list.ts';
@@ -173,6 +173,8 @@ describe('agents', () => {
     noteAgentName('x-new', 'New One');
     expect(agentName('x-new')).toBe('New One');
     expect(localStorage.getItem(AGENT_NAMES_KEY)).not.toContain('New One');
+    noteListAgentNames([{ session: { agent: 'x-list', agent_name: 'Listed' } }, { agent: 'x-private', agent_name: null }]);
+    expect([agentName('x-list'), agentName('x-private')]).toEqual(['Listed', 'Private']);
   });
 });
 
