@@ -113,25 +113,16 @@ export class Store {
 
   /**
    * Everything a request can change, as text; tests compare it before and after a refused request.
-   * When a token was last used is left out: reading with a token touches it by design.
+   * It walks every field, so state that later families add is covered too. When a token was last
+   * used is left out: reading with a token touches it by design.
    */
   fingerprint(): string {
-    const tokens = [...this.tokens.values()].map(({ last_used_at: _, ...rest }) => rest);
-    return JSON.stringify({
-      users: [...this.users.values()],
-      tokens,
-      links: this.links,
-      invites: [...this.invites.values()],
-      outbox: this.outbox,
-      workspaces: [...this.workspaces.values()],
-      memberships: this.memberships,
-      projects: [...this.projects.values()],
-      projectMembers: this.projectMembers,
-      events: [...this.events.entries()],
-      conversations: [...this.conversations.values()],
-      sessions: [...this.sessions.values()],
-      sessionEvents: [...this.sessionEvents.entries()],
-      codeFailures: [...this.codeFailures.entries()],
+    const skip = new Set(['listeners', 'seed', 'clock', 'onListenerError', 'last_used_at']);
+    return JSON.stringify(this, (key, value: unknown) => {
+      if (skip.has(key) || typeof value === 'function') return undefined;
+      if (value instanceof Map) return [...value.entries()];
+      if (value instanceof Set) return [...value.values()];
+      return value;
     });
   }
 
