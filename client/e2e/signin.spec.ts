@@ -104,6 +104,21 @@ test('a spent link shows as a state, not an error', async ({ page }) => {
   await expect(page.getByRole('heading', { name: 'Check your email' })).toBeVisible();
 });
 
+test('a confirmation link shows the confirmed card, and its button opens the app signed in', async ({ page }) => {
+  const email = freshEmail('verify');
+  await api('POST', '/v1/auth/sign-up', {
+    body: { email, password: 'long-enough-pw', display_name: 'Vera', workspace_name: null, invite_token: null },
+  });
+  const link = (await newestMail(email)).link!;
+  await page.goto(new URL(link).pathname + new URL(link).search);
+  await expect(page.getByRole('heading', { name: 'Your email is confirmed' })).toBeVisible();
+  await expect(page.getByText(`${email} is yours. Invites to it join you as soon as they are sent.`)).toBeVisible();
+  expect(await stored(page, 'dovrel.token')).toBeTruthy();
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await expect(page).not.toHaveURL(/\/sign-in/);
+  await expect(page.getByRole('heading', { name: 'Your email is confirmed' })).toBeHidden();
+});
+
 test('a refused token during a signed-in session returns to /sign-in and keeps the workspace', async ({ page }) => {
   const account = await newAccount('401');
   await page.goto('/sign-in');

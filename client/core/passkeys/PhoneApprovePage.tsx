@@ -2,6 +2,7 @@
 // shows the secrets ask and approves it with a passkey on the phone.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { CircleAlert, KeyRound, ShieldCheck } from 'lucide-react';
+import { Logo } from '../../desktop/Logo.tsx';
 import { api } from '../api/catalogue.ts';
 import { setTokenOverride } from '../http/request.ts';
 import { ServerError } from '../http/server-error.ts';
@@ -115,6 +116,10 @@ export function PhoneApprovePage() {
   return (
     <div className="ph-page">
       <main className="ph-card">
+        <div className="ph-mark">
+          <Logo size={22} />
+          <span>Dovrel Dore</span>
+        </div>
         <h1>Approve Prod secrets</h1>
         <PhaseBody phase={phase} onRetry={approve} />
       </main>

@@ -1,5 +1,6 @@
 // After a new account: ask once what to call the person.
 import { useId, useState, type FormEvent } from 'react';
+import { Logo } from '../../desktop/Logo.tsx';
 import { api } from '../api/catalogue.ts';
 import { replaceAddress } from './address.ts';
 import { setAskName } from './after-sign-in.ts';
@@ -33,6 +34,10 @@ export function NamePrompt() {
 
   return (
     <FullPage title="Your name">
+      <div className="si-mark">
+        <Logo size={28} />
+        <span>Dovrel Dore</span>
+      </div>
       <form className="si-card" onSubmit={onSubmit} noValidate>
         <h1>What should we call you?</h1>
         <p className="si-lead">Your name goes on your messages, tasks and sessions. You can change it later in Profile.</p>
@@ -45,7 +50,6 @@ export function NamePrompt() {
             maxLength={80}
             autoComplete="name"
             autoFocus
-            placeholder={session.me?.user.display_name ?? ''}
             onChange={(e) => setName(e.target.value)}
           />
         </div>
