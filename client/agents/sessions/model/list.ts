@@ -228,3 +228,40 @@ export function listColumns(display: SessionDisplay, view: SessionView): string 
   if (display.show.changed) columns.push('70px');
   return columns.join(' ');
 }
+
+/** The "Display" menu's words. */
+export const DISPLAY_TEXTS = {
+  groupBy: [
+    { value: 'none', label: 'None' },
+    { value: 'state', label: 'State' },
+    { value: 'machine', label: 'Machine' },
+    { value: 'person', label: 'Person' },
+  ],
+  orderBy: [
+    { value: 'changed', label: 'Changed' },
+    { value: 'started', label: 'Started' },
+    { value: 'name', label: 'Name' },
+  ],
+  chips: [
+    { value: 'who', label: 'Who' },
+    { value: 'machine', label: 'Machine' },
+    { value: 'opens', label: 'Who can open it' },
+    { value: 'changed', label: 'Changed' },
+  ],
+  showOnEachRow: 'Show on each row',
+  kept: 'Kept in this window',
+  reset: 'Reset',
+} as const;
+
+/** The Sessions page's fixed texts. */
+export const LIST_TEXTS = {
+  loading: 'Loading the sessions',
+  emptyTitle: 'No sessions in this project yet',
+  emptyWithMachine: 'A session is your agent working on its own branch, on a machine you pick.',
+  emptyWithoutMachine: 'Sessions run on a machine with the Dovrel Dore runner.',
+  newSession: 'New session',
+  addMachine: 'Add a machine',
+  noMatch: 'No sessions match.',
+  privateNote: 'A private session shows here so the team knows the work exists. Its report lands in the project when it is posted.',
+  noChecklist: 'no checklist',
+} as const;
