@@ -119,6 +119,31 @@ test('a confirmation link shows the confirmed card, and its button opens the app
   await expect(page.getByRole('heading', { name: 'Your email is confirmed' })).toBeHidden();
 });
 
+test('an invite opens the invite step; joining asks for a name and opens the workspace', async ({ page }) => {
+  const admin = await newAccount('inviter');
+  const email = freshEmail('invited');
+  await api('POST', `/v1/workspaces/${admin.workspaceId}/members`, {
+    token: admin.token,
+    body: { email, role: 'member', project_id: null },
+  });
+  const link = new URL((await newestMail(email)).link!);
+  await page.goto(link.pathname + link.search);
+  await expect(page.getByText('Test inviter invited you')).toBeVisible();
+  await expect(page.getByRole('heading', { name: 'Join Team inviter.' })).toBeVisible();
+  await expect(
+    page.getByText('You will see the projects of Team inviter open to its people as soon as you are in. Your own sessions stay yours.'),
+  ).toBeVisible();
+  await expect(page.getByText(`The invite is for ${email}. It works once, until Test or an admin withdraws it.`)).toBeVisible();
+  await expect(page.getByLabel('Email')).toHaveValue(email);
+  await expect(page.getByLabel('Email')).toHaveAttribute('readonly', '');
+  await page.getByRole('button', { name: 'Join with this email' }).click();
+
+  await expect(page.getByRole('heading', { name: 'What should we call you?' })).toBeVisible();
+  await page.getByLabel('Your name').fill('Ivy Newman');
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await expect(page).toHaveURL(new RegExp(`/w/${admin.slug}`));
+});
+
 test('a refused token during a signed-in session returns to /sign-in and keeps the workspace', async ({ page }) => {
   const account = await newAccount('401');
   await page.goto('/sign-in');

@@ -59,8 +59,8 @@ export async function newAccount(tag: string, base = serverUrl()) {
     base,
     body: { email, password, display_name: `Test ${tag}`, workspace_name: `Team ${tag}`, invite_token: null },
   });
-  const me = await api<{ workspaces: { slug: string }[] }>('GET', '/v1/me', { base, token });
-  return { email, password, token, slug: me.workspaces[0]?.slug ?? '' };
+  const me = await api<{ workspaces: { id: string; slug: string }[] }>('GET', '/v1/me', { base, token });
+  return { email, password, token, slug: me.workspaces[0]?.slug ?? '', workspaceId: me.workspaces[0]?.id ?? '' };
 }
 
 export interface ExtraServer {
