@@ -89,6 +89,15 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
   app.use('/v1/*', corsRule);
   app.use('/dev/*', corsRule);
+  // A page of another site could still send a simple POST without asking first; browsers name its
+  // origin, so changes from origins that CORS does not allow are refused before they run.
+  app.use('*', async (c, next) => {
+    const origin = c.req.header('Origin');
+    if (!['GET', 'HEAD', 'OPTIONS'].includes(c.req.method) && origin !== undefined && !isAllowedOrigin(origin)) {
+      return c.json(errorBody('forbidden', 'Pages of other sites may not change anything here.'), 403);
+    }
+    await next();
+  });
 
   // One module per API family, as in the client's catalogue.
   for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes]) {

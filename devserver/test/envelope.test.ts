@@ -180,6 +180,30 @@ describe('the envelope', () => {
     }
   });
 
+  it.each([
+    ['POST', '/dev/reset', undefined],
+    ['POST', '/v1/auth/email', JSON.stringify({ email: DEMO_EMAIL })],
+    ['POST', '/dev/events', JSON.stringify({ project_id: 'x', kind: 'task.created', payload: {} })],
+  ])('refuses %s %s from a page of another site, without asking first', async (method, path, body) => {
+    const before = h.store.fingerprint();
+    const res = await fetch(h.base + path, { method, body, headers: { Origin: 'https://example.com', 'Content-Type': 'text/plain' } });
+    expect(res.status).toBe(403);
+    expect(await res.json()).toMatchObject({ error: { code: 'forbidden' } });
+    expect(h.store.fingerprint()).toBe(before);
+  });
+
+  it('takes changes from the desktop page and local pages', async () => {
+    for (const origin of ['dovrel://app', 'http://localhost:5173']) {
+      const res = await fetch(`${h.base}/v1/auth/sign-in`, {
+        method: 'POST',
+        headers: { Origin: origin, 'Content-Type': 'application/json' },
+        body: JSON.stringify({ email: DEMO_EMAIL, password: 'wrong password' }),
+      });
+      expect(res.status).toBe(400);
+      expect(res.headers.get('access-control-allow-origin')).toBe(origin);
+    }
+  });
+
   it('keeps the last requests without queries or tokens', async () => {
     await h.call('GET', `/v1/projects/${ids.storefront}/events?limit=3`, { token: tokens.robin });
     const { body } = await h.call('GET', '/dev/requests');

@@ -53,7 +53,8 @@ describe('passkeys', () => {
     const { options, call } = await setup();
     expect((await options({ type: 'register' }, 'http://127.0.0.1:8787')).rp_id).toBe('127.0.0.1');
     const refused = await call('POST', '/v1/me/passkeys/options', { action: { type: 'register' } }, 'https://evil.example');
-    expect(refused.status).toBe(400);
+    // Changes from pages of other sites are refused before any family sees them.
+    expect(refused.status).toBe(403);
     expect((await call('POST', '/v1/me/passkeys/options', { action: { type: 'drop' } })).status).toBe(400);
   });
 
