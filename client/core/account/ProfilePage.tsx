@@ -3,6 +3,7 @@ import { api } from '../api/catalogue.ts';
 import { serverAddress } from '../http/request.ts';
 import { notice } from '../ui/notice.ts';
 import { PageHead, Section } from './PageHead';
+import { ProviderIcon } from './ProviderIcon';
 import { ChangeEmailDialog, PasswordDialog } from './ProfileDialogs';
 import { waitingEmail, type AccountMe } from './records.ts';
 import { ResendButton } from './ResendButton';
@@ -130,6 +131,7 @@ function SignsInWith({ me }: { me: AccountMe }) {
     <ul className="chips" aria-label="Signs in with">
       {signInChips(me, offered).map((chip) => (
         <li key={chip.label} className={`chip${chip.dashed ? ' dashed' : ''}`} data-tip={chip.tip}>
+          {chip.provider && <ProviderIcon provider={chip.provider} />}
           {chip.label}
         </li>
       ))}
