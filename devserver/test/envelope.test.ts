@@ -47,6 +47,9 @@ const cases: Case[] = [
   { name: 'JSON null', method: 'POST', path: () => '/v1/workspaces', who: 'robin', body: 'null', status: 400, code: 'bad_request' },
   { name: 'no body at all', method: 'POST', path: () => '/v1/workspaces', who: 'robin', status: 400, code: 'bad_request' },
   { name: 'malformed JSON with a token', method: 'PATCH', path: () => `/v1/projects/${ids.storefront}`, who: 'robin', body: '{name: "x"}', status: 400, code: 'bad_request' },
+  { name: 'JSON nested too deep to parse', method: 'POST', path: () => '/v1/workspaces', who: 'robin', body: '['.repeat(100_000) + ']'.repeat(100_000), status: 400, code: 'bad_request' },
+  { name: 'a body over a megabyte', method: 'POST', path: () => '/v1/workspaces', who: 'robin', body: JSON.stringify({ name: 'x'.repeat(1_100_000) }), status: 400, code: 'bad_request' },
+  { name: 'a field hidden in __proto__', method: 'POST', path: () => '/v1/workspaces', who: 'robin', body: '{"__proto__":{"name":"Sneaky"}}', status: 400, code: 'bad_request' },
   // Wrong types and missing fields
   { name: 'workspace name a number', method: 'POST', path: () => '/v1/workspaces', who: 'robin', body: { name: 42 }, status: 400, code: 'bad_request' },
   { name: 'workspace name blank', method: 'POST', path: () => '/v1/workspaces', who: 'robin', body: { name: '   ' }, status: 400, code: 'bad_request' },
@@ -85,6 +88,7 @@ const cases: Case[] = [
   { name: 'member to an unknown project', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/members`, who: 'robin', body: { email: 'x@dovrel.test', role: 'member', project_id: 'p_nope' }, status: 404, code: 'not_found' },
   { name: 'withdraw an unknown invite', method: 'DELETE', path: () => `/v1/workspaces/${ids.workspace}/invites/i_nope`, who: 'robin', status: 404, code: 'not_found' },
   { name: 'link of an unknown invite', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/invites/i_nope/link`, who: 'robin', status: 404, code: 'not_found' },
+  { name: 'an id with broken escapes', method: 'GET', path: () => '/v1/projects/%E0%A4%A/events', who: 'robin', status: 404, code: 'not_found' },
   // Unknown routes
   { name: 'unknown path under /v1', method: 'GET', path: () => '/v1/nothing-here', who: 'robin', status: 404, code: 'not_found' },
   { name: 'unknown verb on a known path', method: 'DELETE', path: () => '/v1/me', who: 'robin', status: 404, code: 'not_found' },
