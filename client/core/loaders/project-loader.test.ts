@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { api } from '../api/catalogue';
 import type { TaskList } from '../api/types';
@@ -43,6 +43,7 @@ beforeEach(async () => {
 });
 
 afterEach(async () => {
+  vi.useRealTimers();
   setServerAddress('');
   await server.stop();
 });
@@ -60,9 +61,20 @@ function tasksLoader(projectId: () => string, filter: EventFilter = eventFilters
 const answerOf = (state: LoaderState<TaskList>) => (state.data?.tasks[0] as { project: string; answer: number } | undefined);
 
 describe('project loader', () => {
-  it('reloads once, 40 ms after a burst of ten accepted events within 30 ms; unaccepted events cause nothing', async () => {
+  it('reloads once, 40 ms after the last of ten accepted events within 30 ms; unaccepted events cause nothing', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
     server.append('p1', envelope('p1', 1));
-    const { loader } = tasksLoader(() => 'p1');
+    let delivered = 0;
+    const loader = new ProjectLoader<TaskList>(() => api.tasks('p1'), eventFilters.tasks, () => {}, {
+      follow: (id, cursor, handlers) =>
+        registry.follow(id, cursor, {
+          ...handlers,
+          onEvent: (event) => {
+            delivered += 1;
+            handlers.onEvent(event);
+          },
+        }),
+    });
     loader.start('p1');
     expect(loader.current().status).toBe('loading');
     await until(() => loader.current().status === 'live');
@@ -70,19 +82,26 @@ describe('project loader', () => {
     expect(answerOf(loader.current())).toEqual({ project: 'p1', answer: 1 });
 
     server.publish('p1', envelope('p1', 2, 'thread.started'));
-    await settle(120);
+    await until(() => delivered === 1);
+    vi.advanceTimersByTime(1_000);
+    await settle(30);
     expect(taskRequests('p1')).toHaveLength(1);
 
-    const sent = performance.now();
+    // Ten events, 3 ms apart: each one restarts the pause.
     for (let seq = 3; seq <= 12; seq++) {
       server.publish('p1', envelope('p1', seq, 'task.claimed'));
-      await settle(3);
+      await until(() => delivered === seq - 1, `event ${seq}`);
+      if (seq < 12) vi.advanceTimersByTime(3);
     }
-    expect(performance.now() - sent).toBeLessThan(60);
+    vi.advanceTimersByTime(39);
+    await settle(30);
+    expect(taskRequests('p1')).toHaveLength(1);
+    vi.advanceTimersByTime(1);
     await until(() => taskRequests('p1').length === 2, 'the reload');
-    await settle(150);
+    await until(() => answerOf(loader.current())?.answer === 2, 'the new answer');
+    vi.advanceTimersByTime(1_000);
+    await settle(30);
     expect(taskRequests('p1')).toHaveLength(2);
-    expect(answerOf(loader.current())).toEqual({ project: 'p1', answer: 2 });
     loader.dispose();
   });
 

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { setServerAddress } from '../http/address';
 import type { SocketConstructor } from './connection';
-import { ConversationsHub, changeCount, isPresent, typingIn } from './conversations-hub';
+import { ConversationsHub, changeCount, conversationsStopDelay, isPresent, typingIn } from './conversations-hub';
 import { StreamTestServer, json, settle, until, type TestConnection } from './test-stream-server';
 
 let server: StreamTestServer;
@@ -27,6 +27,8 @@ beforeEach(async () => {
 });
 
 afterEach(async () => {
+  // Every test has let its users go: let the 2-second stop happen before the server goes.
+  vi.advanceTimersByTime(conversationsStopDelay);
   vi.useRealTimers();
   setServerAddress('');
   await server.stop();

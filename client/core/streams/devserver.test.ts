@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { createServer, type ListeningServer } from '../../../devserver/src/server';
 import { DEMO_EMAIL, seedFor } from '../../../devserver/src/store/seed';
@@ -13,7 +13,7 @@ import { prefs } from '../prefs/preferences';
 import type { SocketConstructor, StreamStatus } from './connection';
 import { setDefaultWebSocket } from './environment';
 import { openProjectFeed, type FeedState } from './event-feed';
-import { ProjectFollowRegistry } from './follow';
+import { ProjectFollowRegistry, followProject } from './follow';
 import { openProjectStream } from './stream-kinds';
 import { until } from './test-stream-server';
 import { watchWorkspace } from './workspace-watch';
@@ -98,8 +98,9 @@ describe('streams against the development server', () => {
     b();
   });
 
-  it('reloads a loader after a burst, once', async () => {
+  it('reloads a loader 40 ms after a burst, once', async () => {
     let loads = 0;
+    let delivered = 0;
     const loader = new ProjectLoader(
       () => {
         loads += 1;
@@ -107,15 +108,34 @@ describe('streams against the development server', () => {
       },
       eventFilters.tasks,
       () => {},
+      {
+        follow: (id, cursor, handlers) =>
+          followProject(id, cursor, {
+            ...handlers,
+            onEvent: (event) => {
+              delivered += 1;
+              handlers.onEvent(event);
+            },
+          }),
+      },
     );
     loader.start(project.id);
     await until(() => loader.current().status === 'live');
-    await Promise.all([scriptEvent('task.claimed'), scriptEvent('task.released'), scriptEvent('task.claimed')]);
-    await until(() => loads === 2, 'one reload');
-    await new Promise((r) => setTimeout(r, 150));
-    expect(loads).toBe(2);
-    expect(loader.current().data?.events[0].kind).toMatch(/^task\./);
-    loader.dispose();
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      for (const kind of ['task.claimed', 'task.released', 'task.claimed']) await scriptEvent(kind);
+      await until(() => delivered === 3, 'the burst');
+      vi.advanceTimersByTime(39);
+      expect(loads).toBe(1);
+      vi.advanceTimersByTime(1);
+      expect(loads).toBe(2);
+      await until(() => loader.current().data?.events[0].kind === 'task.claimed', 'the reloaded page');
+      vi.advanceTimersByTime(1_000);
+      expect(loads).toBe(2);
+    } finally {
+      vi.useRealTimers();
+      loader.dispose();
+    }
   });
 
   it('reloads the project list when a project changes status', async () => {

@@ -36,6 +36,9 @@ beforeEach(async () => {
   };
 });
 
+/** Connections on one stream path: a stream lingering from an earlier test may reach a server that got its port. */
+const on = (path: string) => server.connections.filter((c) => c.path === path);
+
 afterEach(async () => {
   cleanup();
   localStorage.clear();
@@ -51,7 +54,7 @@ describe('useProjectFeed', () => {
     await until(() => result.current.status === 'live');
     expect(result.current.events.map((e) => e.seq)).toEqual([1, 2, 3]);
     expect(result.current.hasOlder).toBe(false);
-    expect(await server.connections[0].hello).toEqual({ type: 'hello', token: 'tok-hooks', after: 3 });
+    expect(await on('/projects/pf/stream')[0].hello).toEqual({ type: 'hello', token: 'tok-hooks', after: 3 });
     act(() => server.publish('pf', envelope('pf', 4)));
     await until(() => result.current.events.length === 4);
     unmount();
@@ -73,8 +76,8 @@ describe('useSessionStream', () => {
     await until(() => result.current.status === 'live' && result.current.events.length === 50);
     expect(result.current.events.map((e) => e.seq)).toEqual(Array.from({ length: 50 }, (_, i) => i + 1));
     expect(result.current.session).toEqual({ id: 's1', state: 'idle' });
-    expect((await server.connections[0].hello).after).toBe(2);
-    expect(server.connections[0].path).toBe('/sessions/s1/stream');
+    expect(on('/sessions/s1/stream')).toHaveLength(1);
+    expect((await on('/sessions/s1/stream')[0].hello).after).toBe(2);
     unmount();
   });
 
@@ -86,7 +89,7 @@ describe('useSessionStream', () => {
     const { result } = renderHook(() => useSessionStream('s1'));
     await until(() => result.current.status === 'failed');
     expect(result.current.error).toBe(message);
-    expect(server.connections).toHaveLength(0);
+    expect(on('/sessions/s1/stream')).toHaveLength(0);
   });
 });
 
@@ -96,11 +99,13 @@ describe('useConversations', () => {
     const first = renderHook(() => useConversations('w1'));
     const second = renderHook(() => useConversations('w1'));
     await until(() => first.result.current.conversations.length === 1 && second.result.current.conversations.length === 1);
-    expect(server.connections).toHaveLength(1);
-    await until(() => server.connections[0].received.length > 0);
+    const streams = on('/workspaces/w1/conversations/stream');
+    expect(streams).toHaveLength(1);
+    const [stream] = streams;
+    await until(() => stream.received.length > 0);
     act(() => first.result.current.typing('c1'));
-    await until(() => server.connections[0].received.some((m) => m.type === 'typing'));
-    act(() => server.connections[0].send({ type: 'typing', conversation_id: 'c1', user_id: 'u2' }));
+    await until(() => stream.received.some((m) => m.type === 'typing'));
+    act(() => stream.send({ type: 'typing', conversation_id: 'c1', user_id: 'u2' }));
     await until(() => second.result.current.typingIn('c1').length === 1);
     expect(second.result.current.isPresent('u2')).toBeUndefined();
     first.unmount();

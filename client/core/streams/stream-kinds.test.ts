@@ -46,8 +46,10 @@ describe('connection cycle', () => {
     const stop = openProjectStream('p1', 0, { onEvent: () => {}, onStatus: (s) => statuses.push(s) }, options());
     expect(statuses).toEqual(['connecting']);
     for (const [i, wait] of waits.entries()) {
-      // The close has reached the client once it reports "reconnecting" and a retry is pending.
-      await until(() => server.connections.length === i + 1 && statuses.at(-1) === 'reconnecting' && vi.getTimerCount() > 0, `close ${i + 1}`);
+      // Each close reports "reconnecting" once, and so does each new attempt: the k-th close has
+      // reached the client when there are 2k - 1 of them.
+      const reconnecting = () => statuses.filter((s) => s === 'reconnecting').length;
+      await until(() => reconnecting() === 2 * (i + 1) - 1, `close ${i + 1}`);
       const before = statuses.length;
       vi.advanceTimersByTime(wait - 1);
       expect(statuses.length, `no attempt before ${wait} ms`).toBe(before);

@@ -55,11 +55,15 @@ export class StreamTestServer {
     http.on('request', (req, res) => void server.handle(req, res));
     wss.on('connection', (socket, req) => server.accept(socket, req));
     await new Promise<void>((resolve) => http.listen(0, '127.0.0.1', resolve));
+    server.boundPort = (http.address() as AddressInfo).port;
     return server;
   }
 
+  /** Kept after stop, so that a client still retrying gets a refused connection rather than a crash. */
+  private boundPort = 0;
+
   get port(): number {
-    return (this.http.address() as AddressInfo).port;
+    return this.boundPort;
   }
 
   get origin(): string {
@@ -166,7 +170,10 @@ export class StreamTestServer {
   async stop(): Promise<void> {
     for (const c of this.connections) c.socket.terminate();
     await new Promise<void>((resolve) => this.wss.close(() => resolve()));
-    await new Promise<void>((resolve) => this.http.close(() => resolve()));
+    // Requests still open (or kept alive by the client) must not hold the test up.
+    const closed = new Promise<void>((resolve) => this.http.close(() => resolve()));
+    this.http.closeAllConnections();
+    await closed;
   }
 }
 
