@@ -1,5 +1,5 @@
 import { expect, test } from '@playwright/test';
-import { DEMO, demoToken, freshAccount, signedIn } from './support/frame';
+import { DEMO, demoToken, freshAccount, hostCalls, signedIn, standInHost } from './support/frame';
 import { devRequests } from './support/server';
 
 const home = `/w/${DEMO.slug}/p/STO/home`;
@@ -155,4 +155,42 @@ test('G then T opens Tasks within 1.5 s; with a two-second pause it does nothing
   await page.keyboard.press('t');
   await expect(page).toHaveURL(/\/p\/STO\/tasks$/);
   await expect(page.getByRole('link', { name: 'Tasks' })).toHaveAttribute('aria-current', 'page');
+});
+
+test.describe('inside the desktop program (a stand-in bridge, Linux)', () => {
+  test.use({ userAgent: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)' });
+
+  test('draws GNOME buttons, reports the radius 15, and hands toolbar presses and corner drags to the shell', async ({ page }) => {
+    await standInHost(page, { window_button_layout: 'appmenu:minimize,maximize,close', window_is_maximized: false });
+    await signedIn(page, await demoToken());
+    await page.goto(home);
+    await expect(page.locator('html')).toHaveAttribute('data-os', 'ubuntu');
+    const buttons = page.getByRole('group', { name: 'Window buttons' });
+    await expect(buttons).toHaveClass(/wc-gnome/);
+    await expect(buttons.getByRole('button')).toHaveText(['', '', '']);
+    for (const name of ['Minimise', 'Maximise', 'Close']) await expect(buttons.getByRole('button', { name })).toBeVisible();
+    await expect.poll(async () => (await hostCalls(page)).filter((c) => c.command === 'set_corner_radius')).toEqual([
+      { command: 'set_corner_radius', args: { radius: 15 } },
+    ]);
+
+    const title = page.locator('.toolbar-title');
+    const box = (await title.boundingBox())!;
+    await page.mouse.move(box.x + 4, box.y + 4);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.getByRole('button', { name: 'Find or do anything' }).click();
+    await page.keyboard.press('Escape');
+    // The middle of the 14 px corner: its outermost pixels lie outside the window's rounded shape.
+    const viewport = page.viewportSize()!;
+    await page.mouse.move(viewport.width - 7, viewport.height - 7);
+    await page.mouse.down();
+    await page.mouse.up();
+    await buttons.getByRole('button', { name: 'Close' }).click();
+    const sent = (await hostCalls(page)).filter((c) => !['window_is_maximized', 'set_corner_radius', 'window_button_layout'].includes(c.command));
+    expect(sent).toEqual([
+      { command: 'start_window_move', args: { x: Math.round(box.x + 4), y: Math.round(box.y + 4) } },
+      { command: 'start_window_resize', args: { edge: 'SouthEast', x: viewport.width - 7, y: viewport.height - 7 } },
+      { command: 'window_close', args: null },
+    ]);
+  });
 });

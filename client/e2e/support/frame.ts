@@ -51,3 +51,28 @@ export async function signedIn(page: Page, token: string, extra: Record<string, 
     [token, extra] as const,
   );
 }
+
+/**
+ * Puts a stand-in for the desktop program's bridge on the page before it loads, answering from
+ * `answers` and recording every call in `window.__hostCalls`.
+ */
+export async function standInHost(page: Page, answers: Record<string, unknown>): Promise<void> {
+  await page.addInitScript((table) => {
+    const calls: { command: string; args: unknown }[] = [];
+    (window as unknown as { __hostCalls: typeof calls }).__hostCalls = calls;
+    const host = {
+      invoke(command: string, args?: unknown) {
+        calls.push({ command, args: args ?? null });
+        return Promise.resolve(command in table ? table[command] : null);
+      },
+      listen() {
+        return Promise.resolve(() => {});
+      },
+    };
+    Object.defineProperty(window, '__DOVREL_HOST__', { value: host });
+  }, answers);
+}
+
+export async function hostCalls(page: Page): Promise<{ command: string; args: unknown }[]> {
+  return page.evaluate(() => (window as unknown as { __hostCalls: { command: string; args: unknown }[] }).__hostCalls);
+}
