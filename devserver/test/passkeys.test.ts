@@ -47,6 +47,10 @@ describe('passkeys', () => {
     expect(list.body.passkeys).toHaveLength(1);
     expect(list.body.passkeys[0]).toMatchObject({ id: added.body.id, last_use: { kind: 'approved' } });
     expect(list.body.uses.map((u: { kind: string }) => u.kind)).toEqual(['approved', 'added']);
+
+    expect((await h.call('POST', '/dev/reset')).status).toBe(204);
+    expect(h.store.passkeys.passkeys).toEqual([]);
+    expect(h.store.passkeys.challenges.size).toBe(0);
   });
 
   it('takes the rp id from the page host and refuses pages it does not serve', async () => {

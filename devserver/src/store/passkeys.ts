@@ -78,20 +78,9 @@ export class PasskeyState {
   }
 }
 
-const states = new WeakMap<Store, PasskeyState>();
-
-/** The passkey state of a store; a reset of the store clears it. */
+/** The passkey state of a store (a field of it, so a reset clears it with the rest). */
 export function passkeyState(store: Store): PasskeyState {
-  let state = states.get(store);
-  if (!state) {
-    const fresh = new PasskeyState();
-    store.subscribe((change) => {
-      if (change.type === 'reset') fresh.clear();
-    });
-    states.set(store, fresh);
-    state = fresh;
-  }
-  return state;
+  return store.passkeys;
 }
 
 const b64url = (bytes: Uint8Array): string => Buffer.from(bytes).toString('base64url');

@@ -1,5 +1,6 @@
 import { ApiError, notFound } from '../http/errors.ts';
 import { AccountState } from './account.ts';
+import { PasskeyState } from './passkeys.ts';
 import { hashToken, newCode, newId, newToken, sameHash } from './secrets.ts';
 import type {
   Conversation,
@@ -52,6 +53,8 @@ export class Store {
   codeFailures = new Map<string, number>();
   /** What the account pages keep: password dates, email changes, devices, API tokens, notices. */
   account = new AccountState();
+  /** Passkeys, their challenges and uses, and phone hand-off codes. */
+  passkeys = new PasskeyState();
 
   private listeners = new Set<(change: StoreChange) => void>();
   private readonly seed?: (store: Store) => void;
@@ -107,6 +110,7 @@ export class Store {
     this.sessionEvents.clear();
     this.codeFailures.clear();
     this.account.clear();
+    this.passkeys.clear();
     this.seed?.(this);
     this.emit({ type: 'reset' });
   }
