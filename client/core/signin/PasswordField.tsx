@@ -20,7 +20,7 @@ export function PasswordField({ label, value, onChange, isNew, hint, autoFocus, 
   return (
     <div className="field">
       <label htmlFor={id}>{label}</label>
-      <div className="pw-wrap">
+      <div className="si-pw">
         <input
           id={id}
           className="inp"
@@ -33,7 +33,7 @@ export function PasswordField({ label, value, onChange, isNew, hint, autoFocus, 
         />
         <button
           type="button"
-          className="icon-btn pw-eye"
+          className="icon-btn si-eye"
           aria-label={shown ? 'Hide the password' : 'Show the password'}
           data-tip={shown ? 'Hide the password' : 'Show the password'}
           onClick={() => setShown((s) => !s)}
@@ -42,7 +42,7 @@ export function PasswordField({ label, value, onChange, isNew, hint, autoFocus, 
         </button>
       </div>
       {isNew && (
-        <span className={`pw-rule${met ? ' met' : ''}`}>
+        <span className={`si-rule${met ? ' met' : ''}`}>
           <Check size={12} aria-hidden />
           <span>At least 8 characters</span>
           {met && <span className="si-sr"> (met)</span>}
