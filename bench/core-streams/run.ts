@@ -30,12 +30,6 @@ function middle(values: number[]): number {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-async function median(run: () => Promise<number>): Promise<number> {
-  const times: number[] = [];
-  for (let i = 0; i < RUNS; i++) times.push(await run());
-  return middle(times);
-}
-
 function line(name: string, ours: string, baseline: string, r: string): void {
   console.log(`${name.padEnd(44)} ${ours.padStart(22)} ${baseline.padStart(22)} ${r.padStart(8)}`);
 }
@@ -211,8 +205,15 @@ async function main(): Promise<void> {
     await rawSocket(server);
     await streamClient(server);
 
-    const raw = await median(() => rawSocket(server));
-    const client = await median(() => streamClient(server));
+    // Interleaved, so that both see the same load on a busy machine.
+    const rawRuns: number[] = [];
+    const clientRuns: number[] = [];
+    for (let i = 0; i < RUNS; i++) {
+      rawRuns.push(await rawSocket(server));
+      clientRuns.push(await streamClient(server));
+    }
+    const raw = middle(rawRuns);
+    const client = middle(clientRuns);
     const sharedRuns: { ms: number; sockets: number }[] = [];
     for (let i = 0; i < RUNS; i++) sharedRuns.push(await sharedFollowers(server));
     const shared = { ms: middle(sharedRuns.map((r) => r.ms)), sockets: Math.max(...sharedRuns.map((r) => r.sockets)) };
