@@ -29,7 +29,7 @@ export interface StreamMessage {
   [member: string]: unknown;
 }
 
-export interface ConnectionSpec {
+export interface ConnectionPlan {
   path: string;
   /** The message type that means "now live" ("caught_up", or "ready" for conversations). */
   liveOn: 'caught_up' | 'ready';
@@ -61,14 +61,14 @@ export function parseMessage(data: unknown): StreamMessage | null {
   return typeof type === 'string' ? (value as StreamMessage) : null;
 }
 
-export function openConnection(spec: ConnectionSpec, options: ResolvedStreamOptions): Connection {
+export function openConnection(plan: ConnectionPlan, options: ResolvedStreamOptions): Connection {
   let stopped = false;
   let attempts = 0;
   let socket: WebSocket | null = null;
   let retryTimer: ReturnType<typeof setTimeout> | null = null;
   let pingTimer: ReturnType<typeof setInterval> | null = null;
 
-  const report = (status: StreamStatus) => spec.onStatus?.(status);
+  const report = (status: StreamStatus) => plan.onStatus?.(status);
 
   const stopPings = () => {
     if (pingTimer !== null) clearInterval(pingTimer);
@@ -104,7 +104,7 @@ export function openConnection(spec: ConnectionSpec, options: ResolvedStreamOpti
     report(attempts === 0 ? 'connecting' : 'reconnecting');
     let s: WebSocket;
     try {
-      s = new options.WebSocket(options.address(spec.path));
+      s = new options.WebSocket(options.address(plan.path));
     } catch {
       // An address the socket refuses outright behaves like a connection that closed at once.
       scheduleRetry();
@@ -116,7 +116,7 @@ export function openConnection(spec: ConnectionSpec, options: ResolvedStreamOpti
     };
     s.onopen = () => {
       if (socket !== s || stopped) return;
-      s.send(JSON.stringify({ type: 'hello', token: options.token(), ...spec.hello() }));
+      s.send(JSON.stringify({ type: 'hello', token: options.token(), ...plan.hello() }));
       stopPings();
       pingTimer = setInterval(() => {
         if (socket === s && s.readyState === OPEN) s.send(JSON.stringify({ type: 'ping' }));
@@ -133,14 +133,14 @@ export function openConnection(spec: ConnectionSpec, options: ResolvedStreamOpti
         closeSocket();
         return;
       }
-      if (message.type === spec.liveOn) {
+      if (message.type === plan.liveOn) {
         const reconnected = attempts > 0;
         attempts = 0;
-        spec.onMessage(message, { reconnected });
+        plan.onMessage(message, { reconnected });
         if (!stopped) report('live');
         return;
       }
-      spec.onMessage(message, { reconnected: attempts > 0 });
+      plan.onMessage(message, { reconnected: attempts > 0 });
     };
     s.onclose = () => {
       if (socket !== s) return;
