@@ -7,6 +7,7 @@ import { api } from '../api/catalogue.ts';
 import { setTokenOverride } from '../http/request.ts';
 import { ServerError } from '../http/server-error.ts';
 import { DID_NOT_ANSWER, NO_WEBAUTHN } from './errors.ts';
+import { goBack } from './go-back.ts';
 import { backWithApproved, readPhoneParams, type PhoneParams } from './phone-params.ts';
 import { askLead, askSecrets, findSecretsAsk, refusal, type SecretsAsk } from './secrets-ask.ts';
 import { assertPasskey, passkeyFailure, webAuthnAvailable } from './webauthn.ts';
@@ -69,7 +70,7 @@ export function PhoneApprovePage() {
         await api.approveSecrets(ask.id, assertion);
         await endSignIn();
         setPhase({ kind: 'approved', ask });
-        if (params.back) location.assign(backWithApproved(params.back, ask.id));
+        if (params.back) goBack(backWithApproved(params.back, ask.id));
       } catch (error) {
         setPhase({ kind: 'failed', ask, message: passkeyFailure(error, DID_NOT_ANSWER) });
       }
