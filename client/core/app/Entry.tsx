@@ -1,7 +1,12 @@
 // What the stage shows for the sign-in state: opening, the sign-in screen, the name prompt, the frame.
+import { useEffect } from 'react';
 import type { Me } from '../api/types.ts';
+import { parseRoute } from '../routes/route.ts';
+import { pageTitle } from '../routes/title.ts';
+import { shellFlag } from '../../desktop/window-controls.ts';
 import { AppFrame } from '../frame/AppFrame.tsx';
-import { NamePrompt, SignInScreen, askNamePending, useSession } from '../signin/index.ts';
+import { useSearch, usePath } from '../routes/use-route.ts';
+import { NamePrompt, SignInScreen, askNamePending, signInScreenWanted, useSession } from '../signin/index.ts';
 import { NoticeHost } from '../ui/NoticeHost.tsx';
 import { TitleBar } from '../../desktop/TitleBar.tsx';
 
@@ -11,13 +16,20 @@ function isMe(value: unknown): value is Me {
 
 export function Entry() {
   const session = useSession();
+  // The sign-in screen and the name prompt depend on the address, so follow it here too.
+  const path = usePath();
+  const search = useSearch();
   if (session.status === 'loading' || (session.status === 'signed-in' && !isMe(session.me))) return <Opening />;
-  if (session.status === 'signed-out') return <SignedOut />;
+  if (session.status === 'signed-out' || signInScreenWanted(path, search)) return <SignedOut />;
   if (askNamePending()) return <NamePrompt />;
   return <AppFrame me={session.me as Me} />;
 }
 
 function SignedOut() {
+  const path = usePath();
+  useEffect(() => {
+    if (!shellFlag) document.title = pageTitle(parseRoute(path));
+  }, [path]);
   return (
     <>
       <SignInScreen />

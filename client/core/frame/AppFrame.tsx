@@ -42,9 +42,6 @@ export function AppFrame({ me }: { me: Me }) {
   const projectName = screen.kind === 'project' || screen.kind === 'draft' ? screen.project.name : null;
 
   useEffect(() => {
-    if (route.name === 'auth') navigate('/', { replace: true });
-  }, [route.name]);
-  useEffect(() => {
     if (replace) navigate(replace, { replace: true });
   }, [replace]);
   useEffect(() => {

@@ -107,7 +107,7 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
       }
       case 'shortcuts': return setShortcuts(true);
       case 'go': return goTo(action.place, at);
-      case 'new-task': return newTask(at);
+      case 'new-task': return newTask(at, { fromKey: true });
     }
   });
 

@@ -89,7 +89,7 @@ export function Palette({ workspaceId, workspaceName, context, onTogglePanel, on
       case 'look': return look.setLook(look.shown === 'dusk' ? 'frost' : 'dusk');
       case 'settings': return openSettings(at);
       case 'panel': return onTogglePanel();
-      case 'new-task-titled': return newTask(at, query.trim());
+      case 'new-task-titled': return newTask(at, { title: query.trim() });
       case 'search-discuss': return searchDiscuss(at, query.trim());
     }
   };

@@ -14,12 +14,17 @@ export function goTo(place: 'inbox' | 'discuss' | 'tasks' | 'history', at: Comma
   else if (at.projectKey) navigate(routes.project(at.slug, at.projectKey, place));
 }
 
-/** The new-task form of the current project; the task list itself handles "C" while it shows. */
-export function newTask(at: CommandPlace, title?: string): void {
+/**
+ * The new-task form of the current project. On its task list the list opens the form itself: it
+ * handles the "C" key there, and hears the palette's command as the "new" signal.
+ */
+export function newTask(at: CommandPlace, options: { title?: string; fromKey?: boolean } = {}): void {
   if (!at.projectKey) return;
-  if (title !== undefined) setNewTitle(title);
   const list = routes.project(at.slug, at.projectKey, 'tasks');
-  if (location.pathname === list) signal('new');
+  const onList = location.pathname === list;
+  if (onList && options.fromKey) return;
+  if (options.title !== undefined) setNewTitle(options.title);
+  if (onList) signal('new');
   else navigate(list + '?new=1');
 }
 
