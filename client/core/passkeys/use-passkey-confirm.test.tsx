@@ -33,7 +33,9 @@ const session = { status: 'signed-in', me: { user: { id: 'u', display_name: 'Ann
 
 function Approver({ onReady }: { onReady: (confirm: (a: PasskeyAction) => Promise<Assertion | null>) => void }) {
   const { confirm, dialog } = usePasskeyConfirm();
-  useEffect(() => onReady(confirm), [confirm, onReady]);
+  useEffect(() => {
+    onReady(confirm);
+  }, [confirm, onReady]);
   return <>{dialog}</>;
 }
 
