@@ -35,7 +35,7 @@ test('a new person signs up with the emailed code and is asked for a name', asyn
   expect(me.user.display_name).toBe('Ada Lovelace');
 });
 
-test('a wrong code clears the cells; a code typed with a letter among the digits signs in', async ({ page }) => {
+test('a wrong code clears the cells; a new code is sent again; one typed with a letter among the digits signs in', async ({ page }) => {
   const account = await newAccount('code');
   await page.goto('/sign-in');
   const before = await askForCode(page, account.email);
@@ -48,7 +48,13 @@ test('a wrong code clears the cells; a code typed with a letter among the digits
   await expect(field).toHaveValue('');
   await expect(field).toBeFocused();
 
-  await field.pressSequentially(code.slice(0, 3) + 'x' + code.slice(3));
+  const sent = await mailCount(account.email);
+  await page.getByRole('button', { name: 'Send again' }).click();
+  await expect(page.getByRole('button', { name: 'Sent again' })).toBeVisible();
+  const again = (await newestMail(account.email, sent)).code!;
+  expect(again).not.toBe(code);
+
+  await field.pressSequentially(again.slice(0, 3) + 'x' + again.slice(3));
   await expect(page).toHaveURL(new RegExp(`/w/${account.slug}`));
   expect(await stored(page, 'dovrel.token')).toBeTruthy();
 });
