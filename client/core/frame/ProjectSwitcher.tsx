@@ -33,8 +33,10 @@ export function ProjectSwitcher({ slug, projects, workspaces, anchor, onClose }:
   };
 
   useLayoutEffect(() => {
+    // Beside the rail, level with the tile.
     const r = anchor?.getBoundingClientRect();
-    if (r) setPos({ left: r.right + 8, top: Math.max(8, r.top) });
+    const rail = anchor?.closest('.rail')?.getBoundingClientRect();
+    if (r) setPos({ left: Math.max(r.right, rail?.right ?? 0) + 8, top: Math.max(8, r.top) });
   }, [anchor]);
 
   const onKey = (e: KeyboardEvent) => {
