@@ -68,7 +68,7 @@ export function AddPasskeyDialog({ action = null, onClose }: AddPasskeyDialogPro
             <EmailCodeField value={code} onChange={setCode} label={<StepLabel n={1} text="Code from the email" />} />
           ) : (
             <PasswordField
-              label="Your password"
+              label={<StepLabel n={1} text="Your password" />}
               value={password}
               onChange={setPassword}
               hint="Asked so a stolen sign-in cannot add a passkey."

@@ -112,7 +112,7 @@ describe('the passkey confirm', () => {
     await screen.findByRole('dialog', { name: 'Add a passkey first' });
     const add = screen.getByRole('button', { name: 'Add a passkey and approve' });
     expect(add).toBeDisabled();
-    await userEvent.type(screen.getByLabelText('Your password'), 'secret-pw');
+    await userEvent.type(screen.getByLabelText('1 Your password'), 'secret-pw');
     await userEvent.click(add);
 
     await expect(result!).resolves.toMatchObject({ challenge_id: 'ch_2', credential_id: 'Cgs' });
@@ -139,7 +139,7 @@ describe('the passkey confirm', () => {
       void confirm()(APPROVE);
     });
     await screen.findByRole('dialog');
-    await userEvent.type(screen.getByLabelText('Your password'), 'secret-pw');
+    await userEvent.type(screen.getByLabelText('1 Your password'), 'secret-pw');
     await userEvent.click(screen.getByRole('button', { name: 'Add a passkey and approve' }));
     expect(await screen.findByRole('alert')).toHaveTextContent('The passkey was not used. Try again when you are ready.');
     expect(screen.getByRole('dialog')).toBeInTheDocument();

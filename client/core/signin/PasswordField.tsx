@@ -1,10 +1,10 @@
 // A password input with a show/hide toggle, and for a new password the length rule.
-import { useId, useState } from 'react';
+import { useId, useState, type ReactNode } from 'react';
 import { Check, Eye, EyeOff } from 'lucide-react';
 import { NEW_PASSWORD_LENGTH } from './steps.ts';
 
 interface PasswordFieldProps {
-  label: string;
+  label: ReactNode;
   value: string;
   onChange: (value: string) => void;
   isNew?: boolean;
