@@ -12,13 +12,18 @@ import { infoRoutes } from './api/info.ts';
 import { memberRoutes } from './api/members.ts';
 import { meRoutes } from './api/me.ts';
 import { passkeyDevRoutes, passkeyRoutes } from './api/passkeys.ts';
+import { machineRoutes } from './api/machines.ts';
 import { projectRoutes } from './api/projects.ts';
+import { sessionTemplateRoutes } from './api/session-templates.ts';
+import { sessionRoutes } from './api/sessions.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
 import { devRoutes } from './dev/routes.ts';
 import { isAllowedOrigin } from './http/cors.ts';
 import { ApiError, errorBody } from './http/errors.ts';
 import { RequestLog } from './http/request-log.ts';
 import { serveClient } from './http/static.ts';
+import { isRunnerPath, RunnerChannel } from './runner/channel.ts';
+import { runnerDevRoutes } from './runner/dev-routes.ts';
 import type { Store } from './store/store.ts';
 import { StreamHub } from './streams/hub.ts';
 
@@ -100,11 +105,12 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));
   app.route('/dev', passkeyDevRoutes(ctx));
+  app.route('/dev', runnerDevRoutes(ctx));
   app.all('/v1/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.all('/dev/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.get('*', (c) => serveClient(clientDir, c.req.path));
@@ -123,7 +129,10 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
     async listen(port: number, host = '127.0.0.1'): Promise<ListeningServer> {
       const server = createAdaptorServer({ fetch: app.fetch });
       const hub = new StreamHub(store, requests);
-      server.on('upgrade', (req, socket, head) => hub.upgrade(req, socket, head));
+      const runners = new RunnerChannel(store);
+      server.on('upgrade', (req, socket, head) =>
+        isRunnerPath(req.url) ? runners.upgrade(req, socket, head) : hub.upgrade(req, socket, head),
+      );
       await new Promise<void>((resolve, reject) => {
         server.once('error', reject);
         server.listen(port, host, () => {
@@ -140,6 +149,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
         close: () =>
           new Promise<void>((resolve) => {
             hub.closeAll();
+            runners.closeAll();
             server.close(() => resolve());
             if ('closeAllConnections' in server) server.closeAllConnections();
           }),

@@ -1,7 +1,9 @@
 import { ApiError, notFound } from '../http/errors.ts';
 import { AccountState } from './account.ts';
 import { PasskeyState } from './passkeys.ts';
+import { MachineState } from './machines.ts';
 import { hashToken, newCode, newId, newToken, sameHash } from './secrets.ts';
+import { SessionArea } from './sessions.ts';
 import type {
   Conversation,
   EmailLink,
@@ -53,6 +55,10 @@ export class Store {
   codeFailures = new Map<string, number>();
   /** What the account pages keep: password dates, email changes, devices, API tokens, notices. */
   account = new AccountState();
+  /** Machines, join tokens and agents. */
+  machines = new MachineState();
+  /** What sessions keep beside their records, and session templates. */
+  sessionArea = new SessionArea();
   /** Passkeys, their challenges and uses, and phone hand-off codes. */
   passkeys = new PasskeyState();
 
@@ -110,6 +116,8 @@ export class Store {
     this.sessionEvents.clear();
     this.codeFailures.clear();
     this.account.clear();
+    this.machines.clear();
+    this.sessionArea.clear();
     this.passkeys.clear();
     this.seed?.(this);
     this.emit({ type: 'reset' });
@@ -453,6 +461,7 @@ export class Store {
   canOpenSession(userId: string, session: Session): boolean {
     const project = this.projects.get(session.project_id);
     if (!project || !this.canOpen(userId, project)) return false;
+    if (session.audience === 'people' && session.shared_with?.includes(userId)) return true;
     return session.owner_id === userId || session.audience === 'project';
   }
 }

@@ -133,7 +133,9 @@ export interface Session {
   id: string;
   project_id: string;
   owner_id: string;
-  audience: 'owner' | 'project';
+  audience: 'owner' | 'people' | 'project';
+  /** The people picked when the audience is "people". */
+  shared_with?: string[];
   record: Record<string, unknown>;
 }
 
