@@ -67,6 +67,9 @@ HostOrError Host::create() {
     // Wayland desktops we run under the compatibility server.
     g_setenv("GDK_BACKEND", "x11", TRUE);
     gdk_set_allowed_backends("x11");
+    // One web view that the engine paints in software needs no GL: the cairo
+    // renderer starts faster and saves about 100 MB. A user's choice stands.
+    g_setenv("GSK_RENDERER", "cairo", FALSE);
     g_set_prgname(app::kWindowClass);
     g_set_application_name(app::kProductName);
     if (!gtk_init_check()) return {nullptr, "cannot open an X11 display (is DISPLAY set?)"};
@@ -97,6 +100,7 @@ void Host::build_window() {
         gtk_widget_add_css_class(GTK_WIDGET(window_), "dovrel-main");
     }
     g_signal_connect(window_, "realize", G_CALLBACK(on_realize), this);
+    watch_user_input();
     g_signal_connect(window_, "close-request", G_CALLBACK(on_close_request), this);
 
     const std::string data = profile_directory(g_get_user_data_dir());
@@ -121,6 +125,49 @@ void Host::build_window() {
     dovrel_engine_view_add_script(view_, kBridgeScript, allow, nullptr);
     dovrel_engine_view_add_script(view_, kBridgeRelayScript, allow, kHostWorld);
     dovrel_engine_view_add_script(view_, kDragRegionScript, nullptr, kHostWorld);
+}
+
+// A blinking caret repaints the page twice a second for as long as a text
+// field has focus. GTK's own widgets stop blinking after a while without
+// input (gtk-cursor-blink-timeout); the engine does not, so we do it for it:
+// blink while the user is busy, hold the caret still once they leave it.
+void Host::watch_user_input() {
+    GtkSettings *settings = gtk_settings_get_default();
+    gboolean blink = TRUE;
+    g_object_get(settings, "gtk-cursor-blink", &blink, "gtk-cursor-blink-timeout", &blink_timeout_s_, nullptr);
+    if (!blink || blink_timeout_s_ <= 0) return;  // the desktop already holds it still
+    GtkEventController *input = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
+    g_signal_connect(input, "event", G_CALLBACK(on_user_input), this);
+    gtk_widget_add_controller(GTK_WIDGET(window_), input);
+    user_input();
+}
+
+gboolean Host::on_user_input(GtkEventControllerLegacy *, GdkEvent *event, Host *self) {
+    switch (gdk_event_get_event_type(event)) {
+    case GDK_KEY_PRESS:
+    case GDK_BUTTON_PRESS:
+    case GDK_SCROLL:
+    case GDK_TOUCH_BEGIN: self->user_input(); break;
+    default: break;
+    }
+    return FALSE;  // never consumes
+}
+
+void Host::user_input() {
+    GtkSettings *settings = gtk_settings_get_default();
+    if (!caret_blinking_) {
+        g_object_set(settings, "gtk-cursor-blink", TRUE, nullptr);
+        caret_blinking_ = true;
+    }
+    if (blink_timer_) g_source_remove(blink_timer_);
+    blink_timer_ = g_timeout_add_seconds(static_cast<guint>(blink_timeout_s_), [](gpointer data) -> gboolean {
+        auto *self = static_cast<Host *>(data);
+        self->blink_timer_ = 0;
+        self->caret_blinking_ = false;
+        g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+        return G_SOURCE_REMOVE;
+    }, this);
 }
 
 void Host::on_ready(std::function<void()> ready) { ready_.push_back(std::move(ready)); }

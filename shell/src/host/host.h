@@ -68,6 +68,9 @@ private:
     void start_dragging();
     bool start_resize_dragging(const std::string &edge);
     void toggle_maximize();
+    void watch_user_input();
+    void user_input();
+    static gboolean on_user_input(GtkEventControllerLegacy *controller, GdkEvent *event, Host *self);
 
     static void on_realize(GtkWidget *widget, Host *self);
     static gboolean on_close_request(GtkWindow *window, Host *self);
@@ -87,6 +90,9 @@ private:
     int last_width_ = -1, last_height_ = -1;
     bool last_maximized_ = false, last_fullscreen_ = false, last_focused_ = false;
     bool ready_done_ = false;
+    int blink_timeout_s_ = 10;
+    bool caret_blinking_ = true;
+    guint blink_timer_ = 0;
     std::vector<std::function<void()>> ready_;
     std::vector<std::function<void()>> loaded_;
     std::vector<std::function<void(WindowEvent)>> listeners_;

@@ -123,6 +123,7 @@ TEST_F(X11Test, TheProgramsWindowHasItsClassSizeLimitsAndRoundedShape) {
     XFree(hint.res_class);
 
     XWindowAttributes a;
+    wait_until([&] { return XGetWindowAttributes(x, w, &a) && a.width == 1440 && a.height == 900; });
     ASSERT_TRUE(XGetWindowAttributes(x, w, &a));
     EXPECT_EQ(a.width, 1440);
     EXPECT_EQ(a.height, 900);
