@@ -1,0 +1,394 @@
+// The runner of one machine: dials out to the server's /runner channel with its credential, offers
+// its agents and folders, and plays the turns of its sessions in git worktrees.
+import { existsSync, mkdirSync, readdirSync, rmSync, statSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import WebSocket from 'ws';
+import { checkAgent, checkFailure } from './acp-check.ts';
+import { addedOffer, KNOWN_AGENTS, sessionOptions, type OfferedAgent } from './agents.ts';
+import { branchExists, commitAll, git, isRepository, mustGit, safeBranch, worktreesOf } from './git.ts';
+import type { StateDir } from './state-dir.ts';
+import { keepWhatChanged, playTurn, Stopped, type Update } from './turn.ts';
+
+export const RUNNER_VERSION = '0.1.0';
+const BACKOFF_MS = [500, 1000, 2000, 5000];
+
+export interface RunnerOptions {
+  server: string;
+  state: StateDir;
+  paceMs: number;
+  log(line: string): void;
+}
+
+interface SessionPlay {
+  controller: AbortController | null;
+  playing: Promise<void> | null;
+  asks: Map<string, (optionId: string | null) => void>;
+  mode: string;
+  model: string | null;
+  effort: string | null;
+  turns: number;
+  base: string | null;
+}
+
+export function machineFacts() {
+  return {
+    os: os.type(),
+    arch: os.arch(),
+    cores: os.cpus().length,
+    memory_mb: Math.round(os.totalmem() / (1024 * 1024)),
+    runner_version: RUNNER_VERSION,
+  };
+}
+
+export function channelAddress(server: string): string {
+  const url = new URL('/runner', server);
+  url.protocol = url.protocol === 'https:' ? 'wss:' : 'ws:';
+  return url.toString();
+}
+
+/** Joins this machine with a join token; the credential is kept in the state folder. */
+export function joinMachine(server: string, state: StateDir, token: string, name: string): Promise<{ machine_id: string; name: string }> {
+  return new Promise((resolve, reject) => {
+    const ws = new WebSocket(channelAddress(server));
+    ws.on('open', () => ws.send(JSON.stringify({ type: 'join', token, name, machine: machineFacts() })));
+    ws.on('message', (data) => {
+      const message = JSON.parse(String(data)) as Record<string, string>;
+      if (message.type === 'joined') {
+        state.saveCredential({ server, machine_id: message.machine_id, name: message.name, credential: message.credential });
+        resolve({ machine_id: message.machine_id, name: message.name });
+      } else if (message.type === 'refused') {
+        reject(new Error(message.message));
+      }
+      ws.close();
+    });
+    ws.on('error', (err) => reject(new Error(`Could not reach ${server}: ${err.message}`)));
+    ws.on('close', () => reject(new Error('The server closed the channel without an answer.')));
+  });
+}
+
+export class Runner {
+  private ws: WebSocket | null = null;
+  private attempt = 0;
+  private stopped = false;
+  private retry: NodeJS.Timeout | null = null;
+  private readonly sessions = new Map<string, SessionPlay>();
+  /** Settles when the runner stops for good: 0 when asked to, 3 when the server refused it. */
+  readonly done: Promise<number>;
+  private finish!: (code: number) => void;
+
+  constructor(private readonly options: RunnerOptions) {
+    this.done = new Promise((resolve) => (this.finish = resolve));
+  }
+
+  private agents(): OfferedAgent[] {
+    return [...KNOWN_AGENTS, ...this.options.state.addedAgents().map(addedOffer)];
+  }
+
+  private get machineName(): string {
+    return this.options.state.credential()?.name ?? 'this machine';
+  }
+
+  start(): void {
+    const credential = this.options.state.credential();
+    if (!credential) {
+      this.options.log('dovrel: this machine is not joined yet. Run: dovrel machine join <token>');
+      this.finish(3);
+      return;
+    }
+    this.connect(credential.credential);
+  }
+
+  private connect(credential: string): void {
+    if (this.stopped) return;
+    const ws = new WebSocket(channelAddress(this.options.server));
+    this.ws = ws;
+    ws.on('open', () => {
+      ws.send(JSON.stringify({ type: 'hello', credential, machine: machineFacts(), shares: this.options.state.shares(), agents: this.agents() }));
+    });
+    ws.on('message', (data) => {
+      let message: Record<string, unknown>;
+      try {
+        message = JSON.parse(String(data)) as Record<string, unknown>;
+      } catch {
+        return;
+      }
+      void this.received(message).catch((err: unknown) => this.options.log(`dovrel: ${err instanceof Error ? err.message : String(err)}`));
+    });
+    ws.on('error', () => {});
+    ws.on('close', () => {
+      if (this.ws !== ws) return;
+      this.ws = null;
+      this.abortAll();
+      if (this.stopped) return;
+      const wait = BACKOFF_MS[Math.min(this.attempt, BACKOFF_MS.length - 1)];
+      this.attempt++;
+      this.retry = setTimeout(() => this.connect(credential), wait);
+    });
+  }
+
+  stop(): void {
+    this.stopped = true;
+    if (this.retry) clearTimeout(this.retry);
+    this.abortAll();
+    this.ws?.close(1000, 'stopping');
+    this.finish(0);
+  }
+
+  private abortAll(): void {
+    for (const play of this.sessions.values()) play.controller?.abort();
+  }
+
+  private send(message: Record<string, unknown>): void {
+    if (this.ws?.readyState === WebSocket.OPEN) this.ws.send(JSON.stringify(message));
+  }
+
+  private reply(message: Record<string, unknown>, answer: Record<string, unknown>): void {
+    this.send({ type: 'reply', request_id: message.request_id, ...answer });
+  }
+
+  private play(sessionId: string): SessionPlay {
+    let play = this.sessions.get(sessionId);
+    if (!play) {
+      play = { controller: null, playing: null, asks: new Map(), mode: 'ask', model: null, effort: null, turns: 0, base: null };
+      this.sessions.set(sessionId, play);
+    }
+    return play;
+  }
+
+  private async received(message: Record<string, unknown>): Promise<void> {
+    switch (message.type) {
+      case 'welcome':
+        this.attempt = 0;
+        this.options.log(`dovrel: ${String(message.name)} is online at ${this.options.server}`);
+        return;
+      case 'refused':
+        this.options.log(`dovrel: ${String(message.message)}`);
+        this.stopped = true;
+        this.ws?.close();
+        this.abortAll();
+        this.finish(3);
+        return;
+      case 'turn':
+        return this.turn(message);
+      case 'answer': {
+        const play = this.sessions.get(String(message.session_id));
+        const waiting = play?.asks.get(String(message.request_id));
+        waiting?.(typeof message.option_id === 'string' ? message.option_id : null);
+        return;
+      }
+      case 'cancel':
+        this.sessions.get(String(message.session_id))?.controller?.abort();
+        return;
+      case 'option': {
+        const play = this.play(String(message.session_id));
+        const value = String(message.value);
+        if (message.option_id === 'mode') play.mode = value;
+        if (message.option_id === 'model') play.model = value;
+        if (message.option_id === 'effort') play.effort = value;
+        return;
+      }
+      case 'end':
+        return this.end(String(message.session_id));
+      case 'discard':
+        return this.discard(message);
+      case 'files':
+        return this.files(message);
+      case 'check_agent': {
+        const check = await checkAgent(String(message.command ?? ''), os.homedir());
+        return this.reply(message, { ok: true, check });
+      }
+      case 'add_agent':
+        return this.addAgent(message);
+      case 'remove_agent': {
+        const state = this.options.state;
+        state.saveAddedAgents(state.addedAgents().filter((a) => a.id !== message.id));
+        return this.reply(message, { ok: true, agents: this.agents() });
+      }
+      case 'look_again':
+        return this.reply(message, { ok: true, agents: this.agents() });
+    }
+  }
+
+  private async addAgent(message: Record<string, unknown>): Promise<void> {
+    const id = String(message.id ?? '');
+    const name = String(message.name ?? '').trim();
+    const command = String(message.command ?? '').trim();
+    const check = await checkAgent(command, os.homedir());
+    if (check.result !== 'answered') return this.reply(message, { ok: false, message: checkFailure(check, this.machineName), check });
+    const state = this.options.state;
+    const others = state.addedAgents().filter((a) => a.id !== id);
+    state.saveAddedAgents([...others, { id, name: name || check.name || 'Agent', command, version: check.version }]);
+    this.reply(message, { ok: true, agents: this.agents(), check });
+  }
+
+  /** Makes (or finds again) the worktree of a session's branch; gives its path and base commit. */
+  private async worktreeFor(sessionId: string, folder: string, branch: string): Promise<{ worktree: string; base: string; baseName: string }> {
+    if (!this.options.state.shares().includes(folder)) throw new Error(`This machine does not share ${folder}.`);
+    if (!safeBranch(branch)) throw new Error('The branch name is not one this runner accepts.');
+    if (!(await isRepository(folder))) throw new Error(`${folder} is not a git repository, so the session has no branch to work on.`);
+    const worktree = this.options.state.worktree(sessionId);
+    const baseName = (await git(folder, 'rev-parse', '--abbrev-ref', 'HEAD')).stdout.trim() || 'HEAD';
+    if (!existsSync(worktree)) {
+      mkdirSync(path.dirname(worktree), { recursive: true });
+      if (await branchExists(folder, branch)) {
+        // The branch moves here from an earlier session's worktree.
+        for (const other of await worktreesOf(folder, branch)) await mustGit(folder, 'worktree', 'remove', '--force', other);
+        await mustGit(folder, 'worktree', 'add', worktree, branch);
+      } else {
+        await mustGit(folder, 'worktree', 'add', '-b', branch, worktree, 'HEAD');
+      }
+    }
+    const base = (await git(folder, 'merge-base', baseName, branch)).stdout.trim() || (await mustGit(worktree, 'rev-parse', 'HEAD')).trim();
+    return { worktree, base, baseName };
+  }
+
+  private async turn(message: Record<string, unknown>): Promise<void> {
+    const session = (message.session ?? {}) as Record<string, unknown>;
+    const sessionId = String(session.id ?? '');
+    const play = this.play(sessionId);
+    if (play.playing) return;
+    if (play.turns === 0) {
+      play.model = typeof session.model === 'string' ? session.model : null;
+      play.effort = typeof session.effort === 'string' ? session.effort : null;
+    }
+    play.turns++;
+    const controller = new AbortController();
+    play.controller = controller;
+    const send = (update: Update) => this.send({ type: 'update', session_id: sessionId, update });
+    const agent = this.agents().find((a) => a.id === session.agent) ?? KNOWN_AGENTS[0];
+    const text = String(message.text ?? '');
+    const first = message.first === true;
+    const title = String(session.title ?? 'Session');
+    let worktree: string | null = null;
+    const body = async () => {
+      try {
+        const folder = String(session.folder ?? '');
+        if (folder) {
+          const made = await this.worktreeFor(sessionId, folder, String(session.branch ?? ''));
+          worktree = made.worktree;
+          play.base = made.base;
+          this.send({ type: 'turn_started', session_id: sessionId, base: made.baseName });
+        } else {
+          this.send({ type: 'turn_started', session_id: sessionId });
+        }
+        if (first) {
+          send({ type: 'agent_options', options: sessionOptions(agent, { model: play.model, effort: play.effort, mode: play.mode }) });
+          send({ type: 'agent_commands', commands: agent.commands });
+          if (!session.continues) this.send({ type: 'title', session_id: sessionId, title: agentTitle(text) });
+        }
+        await playTurn({
+          worktree,
+          baseCommit: play.base,
+          text,
+          first,
+          number: play.turns,
+          title,
+          notesName: `${path.basename(String(session.branch ?? '')) || sessionId}.md`,
+          agentName: agent.name,
+          asksFirst: play.mode !== 'accept_edits',
+          paceMs: this.options.paceMs,
+          signal: controller.signal,
+          send,
+          answer: (requestId) =>
+            new Promise((resolve, reject) => {
+              const onAbort = () => {
+                play.asks.delete(requestId);
+                reject(new Stopped());
+              };
+              if (controller.signal.aborted) return onAbort();
+              controller.signal.addEventListener('abort', onAbort, { once: true });
+              play.asks.set(requestId, (optionId) => {
+                play.asks.delete(requestId);
+                controller.signal.removeEventListener('abort', onAbort);
+                resolve(optionId);
+              });
+            }),
+        });
+        this.send({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
+      } catch (err) {
+        if (err instanceof Stopped || controller.signal.aborted) {
+          if (worktree) await keepWhatChanged(worktree, title, play.base, send).catch(() => {});
+          this.send({ type: 'turn_ended', session_id: sessionId, outcome: 'stopped' });
+        } else {
+          this.send({ type: 'turn_ended', session_id: sessionId, outcome: 'failed', detail: err instanceof Error ? err.message : String(err) });
+        }
+      } finally {
+        play.controller = null;
+        play.playing = null;
+      }
+    };
+    play.playing = body();
+    await play.playing;
+  }
+
+  /** An ended session stops; its branch stays and its worktree goes, so the branch can move on. */
+  private async end(sessionId: string): Promise<void> {
+    const play = this.sessions.get(sessionId);
+    play?.controller?.abort();
+    if (play?.playing) await play.playing;
+    this.sessions.delete(sessionId);
+    const worktree = this.options.state.worktree(sessionId);
+    if (!existsSync(worktree)) return;
+    await commitAll(worktree, 'Left when the session ended').catch(() => {});
+    const common = (await git(worktree, 'rev-parse', '--git-common-dir')).stdout.trim();
+    const main = common ? path.dirname(path.resolve(worktree, common)) : null;
+    if (main) await git(main, 'worktree', 'remove', '--force', worktree);
+    if (existsSync(worktree)) rmSync(worktree, { recursive: true, force: true });
+  }
+
+  private async discard(message: Record<string, unknown>): Promise<void> {
+    const folder = String(message.folder ?? '');
+    const branch = String(message.branch ?? '');
+    try {
+      if (!this.options.state.shares().includes(folder)) throw new Error(`This machine does not share ${folder}.`);
+      if (!safeBranch(branch)) throw new Error('The branch name is not one this runner accepts.');
+      for (const other of await worktreesOf(folder, branch)) await mustGit(folder, 'worktree', 'remove', '--force', other);
+      if (await branchExists(folder, branch)) await mustGit(folder, 'branch', '-D', branch);
+      this.reply(message, { ok: true });
+    } catch (err) {
+      this.reply(message, { ok: false, message: err instanceof Error ? err.message : String(err) });
+    }
+  }
+
+  private async files(message: Record<string, unknown>): Promise<void> {
+    const folder = String(message.folder ?? '');
+    const query = String(message.query ?? '').toLowerCase();
+    if (!this.options.state.shares().includes(folder)) return this.reply(message, { ok: false, message: 'The folder could not be read.' });
+    let where = folder;
+    if (typeof message.session_id === 'string' && this.options.state.hasWorktree(message.session_id)) {
+      where = this.options.state.worktree(message.session_id);
+    }
+    let all: string[];
+    if (await isRepository(where)) {
+      all = (await git(where, 'ls-files', '-co', '--exclude-standard')).stdout.split('\n').filter(Boolean);
+    } else {
+      all = walk(where, '', 2000);
+    }
+    const files = all.filter((f) => f.toLowerCase().includes(query)).slice(0, 50);
+    const folders = [...new Set(all.flatMap((f) => ancestors(f)))].filter((d) => d.toLowerCase().includes(query)).slice(0, 20);
+    this.reply(message, { ok: true, files, folders });
+  }
+}
+
+function ancestors(file: string): string[] {
+  const parts = file.split('/').slice(0, -1);
+  return parts.map((_, i) => parts.slice(0, i + 1).join('/'));
+}
+
+function walk(root: string, prefix: string, limit: number, out: string[] = []): string[] {
+  for (const name of readdirSync(path.join(root, prefix))) {
+    if (out.length >= limit || name === '.git' || name === 'node_modules') continue;
+    const rel = prefix ? `${prefix}/${name}` : name;
+    const st = statSync(path.join(root, rel));
+    if (st.isDirectory()) walk(root, rel, limit, out);
+    else out.push(rel);
+  }
+  return out;
+}
+
+/** The name the agent gives its session: the prompt's first words. */
+export function agentTitle(prompt: string): string {
+  const words = prompt.replace(/\s+/g, ' ').trim().split(' ').slice(0, 6).join(' ').replace(/[.,:;!?]+$/, '');
+  return words ? words[0].toUpperCase() + words.slice(1) : 'New session';
+}
