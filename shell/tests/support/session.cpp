@@ -93,11 +93,14 @@ std::string Session::run(const std::string &body, std::chrono::milliseconds time
     }
 }
 
-unsigned long Session::app_window() const {
-    Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
+namespace {
+
+// Depth-first search below `w` for the program's viewable window.
+unsigned long find_app_window(Display *x_, Window w) {
+    Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     unsigned long found = 0;
-    if (!XQueryTree(x_, root, &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(x_, w, &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable || a.width <= 1) continue;
@@ -107,9 +110,14 @@ unsigned long Session::app_window() const {
             if (hint.res_name) XFree(hint.res_name);
             if (hint.res_class) XFree(hint.res_class);
         }
+        if (!found) found = find_app_window(x_, children[i]);
     }
     if (children) XFree(children);
     return found;
 }
+
+}  // namespace
+
+unsigned long Session::app_window() const { return find_app_window(x_, DefaultRootWindow(x_)); }
 
 }  // namespace dovrel::testing

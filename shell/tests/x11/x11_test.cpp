@@ -2,6 +2,7 @@
 // reports what the program sends it.
 #include <gtest/gtest.h>
 
+#include "app/embedded_files.h"
 #include "chrome/shape.h"
 #include "child.h"
 #include "session.h"
@@ -135,11 +136,13 @@ TEST_F(X11Test, TheProgramsWindowHasItsClassSizeLimitsAndRoundedShape) {
     EXPECT_EQ(hints.min_height, 640);
     EXPECT_FALSE(hints.flags & PMaxSize);
 
-    // Rounded with the initial radius, 14.
-    ASSERT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(14, 1440, 900); }))
+    // Rounded with the radius the client reports from its frame (15 on
+    // Linux), or the initial 14 when no client was built in.
+    const double radius = dovrel::app::embedded_files_are_placeholder() ? 14 : 15;
+    ASSERT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(radius, 1440, 900); }, 20s))
         << shape_rectangle_count(x, w) << " rectangles";
-    // Top row inset round(14 - sqrt(14^2 - 13.5^2)) = 10 on each side.
-    EXPECT_EQ(shape_rows(x, w)[0], std::make_pair(10, 1430));
+    // Top row inset: round(14 - sqrt(14^2 - 13.5^2)) = 10, round(15 - sqrt(15^2 - 14.5^2)) = 11.
+    EXPECT_EQ(shape_rows(x, w)[0], radius == 14 ? std::make_pair(10, 1430) : std::make_pair(11, 1429));
     app->stop();
 }
 
@@ -169,6 +172,25 @@ TEST_F(X11Test, CornerRadiusFromThePageReshapesAndResizesReapply) {
     EXPECT_EQ(invoke("set_corner_radius", "{radius: 0}"), "RESULT null");
     EXPECT_TRUE(wait_until([&] { return shape_rectangle_count(x, w) == 1; }));
     EXPECT_EQ(shape_rows(x, w), expected_rows(0, 1200, 700));
+}
+
+TEST_F(X11Test, MovesAndFocusDoNotReshapeButResizesDo) {
+    start_probe();
+    Display *x = session.x();
+    Window w = session.app_window();
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(14, 1440, 900); }));
+    // Take the shape away behind the program's back; only a resize may bring it back.
+    XShapeCombineMask(x, w, ShapeBounding, 0, 0, 0L, ShapeSet);
+    XMoveWindow(x, w, 200, 100);
+    XSetInputFocus(x, w, RevertToParent, CurrentTime);
+    XSync(x, False);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(shape_rectangle_count(x, w), 1) << session.app().stderr_text();
+    XResizeWindow(x, w, 1300, 800);
+    XFlush(x);
+    EXPECT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(14, 1300, 800); }))
+        << session.app().stderr_text();
 }
 
 TEST_F(X11Test, MovesAndEveryResizeEdgeReachTheWindowManager) {
@@ -294,3 +316,48 @@ TEST_F(X11Test, DragRegionsHandPressesToTheWindowManager) {
 }
 
 }  // namespace
+
+// With a real window manager: maximizing removes the shape, restoring brings it back.
+TEST(X11WithOpenbox, MaximizedWindowsAreNotRounded) {
+    Session session;
+    std::string why;
+    ASSERT_TRUE(session.start_x(why)) << why;
+    auto wm = session.spawn({"openbox", "--sm-disable"});
+    ASSERT_TRUE(wm);
+    Display *x = session.x();
+    Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    ASSERT_TRUE(wait_until([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &n, &after, &data);
+        if (data) XFree(data);
+        return n == 1;
+    }, 10s)) << "openbox did not start";
+    ASSERT_TRUE(session.start_app(DOVREL_WORK_PROBE, why)) << why;
+    Window w = session.app_window();
+    ASSERT_NE(w, 0u);
+    auto invoke = [&](const std::string &command) {
+        return session.run("return await window.__DOVREL_HOST__.invoke('" + command + "');");
+    };
+    ASSERT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(14, 1440, 900); }));
+
+    EXPECT_EQ(invoke("window_toggle_maximize"), "RESULT null");
+    XWindowAttributes a;
+    EXPECT_TRUE(wait_until([&] { return invoke("window_is_maximized") == "RESULT true"; }));
+    EXPECT_TRUE(wait_until([&] {
+        XGetWindowAttributes(x, w, &a);
+        auto rows = shape_rows(x, w);
+        return shape_rectangle_count(x, w) == 1 && rows.size() == static_cast<size_t>(a.height) &&
+               rows[0] == std::make_pair(0, a.width);
+    })) << shape_rectangle_count(x, w) << " rectangles";
+
+    EXPECT_EQ(invoke("window_toggle_maximize"), "RESULT null");
+    EXPECT_TRUE(wait_until([&] { return invoke("window_is_maximized") == "RESULT false"; }));
+    EXPECT_TRUE(wait_until([&] {
+        XGetWindowAttributes(x, w, &a);
+        return shape_rows(x, w) == expected_rows(14, a.width, a.height);
+    }));
+    wm->stop();
+}
