@@ -32,6 +32,11 @@ export type TaskActionBody =
   | { action: 'due'; body: { due_on: string | null } };
 export type TaskAction = TaskActionBody['action'];
 
+/** What an action sends when the caller gives no body: a note is always present, null when none. */
+export function defaultTaskActionBody(action: TaskAction): object {
+  return action === 'complete' || action === 'fail' || action === 'unblock' ? { note: null } : {};
+}
+
 export interface NewLink {
   url: string;
   title: string | null;
@@ -63,9 +68,9 @@ export const taskCalls = {
         ? {}
         : { reference_id: input.reference_id, file_reference: input.file_reference ?? false }),
     }),
-  /** Puts the action name last in the path; the body depends on the action, {} by default. */
-  taskAction: (projectId: string, taskNumber: number, action: TaskAction, body: object = {}) =>
-    post(`${task(projectId, taskNumber)}/${action}`, body),
+  /** Puts the action name last in the path; the body depends on the action (see defaultTaskActionBody). */
+  taskAction: (projectId: string, taskNumber: number, action: TaskAction, body?: TaskActionBody['body']) =>
+    post(`${task(projectId, taskNumber)}/${action}`, body ?? defaultTaskActionBody(action)),
   blockTask: (projectId: string, taskNumber: number, person_id: string, reason: string) =>
     post(`${task(projectId, taskNumber)}/block`, { person_id, reason }),
   labels: (projectId: string) => get<Loaded>(`/projects/${projectId}/labels`),
