@@ -39,6 +39,8 @@ public:
     std::string run(const std::string &body, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     const std::string &display_name() const { return display_; }
+    // The temporary home: XDG data, cache and config folders live below it.
+    const std::filesystem::path &home() const { return home_; }
     Display *x() const { return x_; }
     Child &app() { return *app_; }
     std::string ready_line;

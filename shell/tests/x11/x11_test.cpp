@@ -11,6 +11,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -359,5 +361,59 @@ TEST(X11WithOpenbox, MaximizedWindowsAreNotRounded) {
         XGetWindowAttributes(x, w, &a);
         return shape_rows(x, w) == expected_rows(14, a.width, a.height);
     }));
+
+    // A double press in a drag region toggles maximize through the host.
+    ASSERT_EQ(session.run("document.body.insertAdjacentHTML('beforeend', '<div id=\"bar\" data-drag-region=\"deep\"><b id=\"t\">x</b></div>'); return null;"),
+              "RESULT null");
+    EXPECT_EQ(session.run("return document.getElementById('t').dispatchEvent(new MouseEvent('mousedown', "
+                          "{bubbles: true, composed: true, cancelable: true, button: 0, detail: 2}));"),
+              "RESULT false");
+    EXPECT_TRUE(wait_until([&] { return invoke("window_is_maximized") == "RESULT true"; }));
     wm->stop();
+}
+
+// Outside addresses go to the desktop's default handler; no second window opens.
+TEST_F(X11Test, OutsideAddressesGoToTheDefaultHandler) {
+    // A default handler for https and mailto that writes down what it was given.
+    const auto opened = session.home() / "opened";
+    const auto handler = session.home() / "handler.sh";
+    std::filesystem::create_directories(session.home() / "data" / "applications");
+    std::filesystem::create_directories(session.home() / "config");
+    {
+        std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+        std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+        std::ofstream(session.home() / "data" / "applications" / "dovrel-test-handler.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test handler\nExec=" << handler.string()
+            << " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n";
+        std::ofstream(session.home() / "config" / "mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/https=dovrel-test-handler.desktop\n"
+            << "x-scheme-handler/mailto=dovrel-test-handler.desktop\n";
+    }
+    start_probe();
+    EXPECT_EQ(session.run("return window.open('https://example.com/pull/4', '_blank') === null"), "RESULT true");
+    EXPECT_EQ(session.run("return window.open('mailto:someone@example.com') === null"), "RESULT true");
+    EXPECT_EQ(session.run("return window.open('file:///etc/passwd') === null"), "RESULT true");
+    EXPECT_TRUE(wait_until([&] {
+        std::ifstream in(opened);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all == "https://example.com/pull/4\nmailto:someone@example.com\n";
+    }, 10s));
+    EXPECT_EQ(session.run("return location.href"), "RESULT \"dovrel://app/index.html\"");
+    // Still one window of ours.
+    int windows = 0;
+    Window root = DefaultRootWindow(session.x()), parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(session.x(), root, &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        XClassHint hint{};
+        if (XGetWindowAttributes(session.x(), children[i], &a) && a.map_state == IsViewable && a.width > 1 &&
+            XGetClassHint(session.x(), children[i], &hint)) {
+            windows += hint.res_class && std::string(hint.res_class) == "dovrel-work";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+    }
+    if (children) XFree(children);
+    EXPECT_EQ(windows, 1);
 }
