@@ -63,6 +63,28 @@ describe('useProjectLoader', () => {
     unmount();
   });
 
+  it.each([
+    ['another project', { projectId: 'pb', extraKey: 1 }],
+    ['another extra key', { projectId: 'pa', extraKey: 2 }],
+  ])('never renders the old answer under %s, not even once', async (_name, next) => {
+    const renders: unknown[] = [];
+    const { result, rerender, unmount } = renderHook(
+      ({ projectId, extraKey }) => {
+        const view = useProjectLoader(projectId, () => api.threads(projectId), eventFilters.threads, extraKey);
+        renders.push(view.data);
+        return view;
+      },
+      { initialProps: { projectId: 'pa', extraKey: 1 } },
+    );
+    await until(() => result.current.status === 'live');
+    const old = result.current.data;
+    const from = renders.length;
+    rerender(next);
+    await until(() => result.current.status === 'live' && result.current.data !== undefined);
+    expect(renders.slice(from).filter((data) => data === old)).toEqual([]);
+    unmount();
+  });
+
   it('loads nothing without a project', async () => {
     const { result } = renderHook(() => useProjectLoader(null, () => api.threads('x'), eventFilters.threads));
     await settle(30);
