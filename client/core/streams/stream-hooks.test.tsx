@@ -61,6 +61,54 @@ describe('useProjectFeed', () => {
   });
 });
 
+describe('a change of project or session', () => {
+  it("never renders the old feed's events under the new project", async () => {
+    server.append('pa', envelope('pa', 1));
+    server.append('pb', envelope('pb', 1), envelope('pb', 2));
+    const renders: { projectId: string; projects: string[] }[] = [];
+    const { result, rerender, unmount } = renderHook(
+      ({ projectId }) => {
+        const view = useProjectFeed(projectId);
+        renders.push({ projectId, projects: view.events.map((e) => e.project_id) });
+        return view;
+      },
+      { initialProps: { projectId: 'pa' } },
+    );
+    await until(() => result.current.status === 'live' && result.current.events.length === 1);
+    rerender({ projectId: 'pb' });
+    await until(() => result.current.status === 'live' && result.current.events.length === 2);
+    expect(renders.filter((r) => r.projects.some((p) => p !== r.projectId))).toEqual([]);
+    unmount();
+  });
+
+  it("never renders the old session's events under the new session", async () => {
+    server.onRequest = (url, _req, res) => {
+      const id = url.pathname.match(/^\/v1\/sessions\/([^/]+)$/)?.[1];
+      if (!id) return false;
+      json(res, 200, { session: { id }, events: [{ seq: 1, of: id }] });
+      return true;
+    };
+    server.onConnection = (c) => void c.hello.then(() => c.send({ type: 'caught_up' }));
+    const renders: { sessionId: string; session: string | undefined; events: unknown[] }[] = [];
+    const { result, rerender, unmount } = renderHook(
+      ({ sessionId }) => {
+        const view = useSessionStream<{ id: string }>(sessionId);
+        renders.push({ sessionId, session: view.session?.id, events: view.events.map((e) => e.of) });
+        return view;
+      },
+      { initialProps: { sessionId: 's1' } },
+    );
+    await until(() => result.current.status === 'live');
+    rerender({ sessionId: 's2' });
+    await until(() => result.current.status === 'live' && result.current.session?.id === 's2');
+    const foreign = renders.filter(
+      (r) => (r.session !== undefined && r.session !== r.sessionId) || r.events.some((of) => of !== r.sessionId),
+    );
+    expect(foreign).toEqual([]);
+    unmount();
+  });
+});
+
 describe('useSessionStream', () => {
   it('loads the session, follows from its last event, skips what it has and takes new records', async () => {
     sessionAnswer = { status: 200, body: { session: { id: 's1', state: 'running' }, events: [{ seq: 1 }, { seq: 2 }] } };

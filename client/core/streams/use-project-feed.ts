@@ -7,18 +7,21 @@ export interface ProjectFeedView extends FeedState {
 
 /** The project's event feed, oldest first; starts over when the project changes. */
 export function useProjectFeed(projectId: string | null | undefined): ProjectFeedView {
-  const [state, setState] = useState<FeedState>(initialFeedState);
+  const project = projectId || null;
+  const [held, setHeld] = useState<{ project: string | null; state: FeedState }>({ project, state: initialFeedState });
   const feed = useRef<ProjectFeed | null>(null);
   useEffect(() => {
-    setState(initialFeedState);
-    if (!projectId) return;
-    const opened = openProjectFeed(projectId, setState);
+    setHeld({ project, state: initialFeedState });
+    if (!project) return;
+    const opened = openProjectFeed(project, (state) => setHeld({ project, state }));
     feed.current = opened;
     return () => {
       opened.stop();
       if (feed.current === opened) feed.current = null;
     };
-  }, [projectId]);
+  }, [project]);
   const loadOlder = useCallback(() => feed.current?.loadOlder(), []);
+  // Until the effect has opened the new project's feed, what is held is the previous project's.
+  const state = held.project === project ? held.state : initialFeedState;
   return { ...state, loadOlder };
 }

@@ -18,10 +18,13 @@ const initial: SessionStreamView<never> = { session: null, events: [], status: '
 export function useSessionStream<SessionRecord = Record<string, unknown>>(
   sessionId: string | null | undefined,
 ): SessionStreamView<SessionRecord> {
-  const [view, setView] = useState<SessionStreamView<SessionRecord>>(initial);
+  const open = sessionId || null;
+  const [held, setHeld] = useState<{ open: string | null; view: SessionStreamView<SessionRecord> }>({ open, view: initial });
   useEffect(() => {
-    setView(initial);
-    if (!sessionId) return;
+    const setView = (change: (v: SessionStreamView<SessionRecord>) => SessionStreamView<SessionRecord>) =>
+      setHeld((h) => ({ open, view: change(h.open === open ? h.view : initial) }));
+    setHeld({ open, view: initial });
+    if (!open) return;
     let pending: SessionStreamEvent[] = [];
     let scheduled = false;
     let live = true;
@@ -32,7 +35,7 @@ export function useSessionStream<SessionRecord = Record<string, unknown>>(
       pending = [];
       setView((v) => ({ ...v, events: [...v.events, ...batch] }));
     };
-    const stop = openSessionFollow<SessionRecord>(sessionId, {
+    const stop = openSessionFollow<SessionRecord>(open, {
       onLoaded: (session, events) => setView((v) => ({ ...v, session, events })),
       onEvent: (event) => {
         pending.push(event);
@@ -48,6 +51,7 @@ export function useSessionStream<SessionRecord = Record<string, unknown>>(
       live = false;
       stop();
     };
-  }, [sessionId]);
-  return view;
+  }, [open]);
+  // Until the effect has started on the new session, what is held is the previous session's.
+  return held.open === open ? held.view : initial;
 }
