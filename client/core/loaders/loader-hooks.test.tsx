@@ -140,6 +140,26 @@ describe('polling', () => {
     expect(answers).toEqual([]);
   });
 
+  it('usePoll never renders the answer for the old key under a new one', async () => {
+    vi.useFakeTimers();
+    const renders: [string, string | undefined][] = [];
+    const { rerender, unmount } = renderHook(
+      ({ key }) => {
+        const answer = usePoll(async () => key, 10_000, true, key);
+        renders.push([key, answer]);
+        return answer;
+      },
+      { initialProps: { key: 'a' } },
+    );
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(renders.at(-1)).toEqual(['a', 'a']);
+    rerender({ key: 'b' });
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(renders.at(-1)).toEqual(['b', 'b']);
+    expect(renders.filter(([key, answer]) => answer !== undefined && answer !== key)).toEqual([]);
+    unmount();
+  });
+
   it('usePoll gives the latest answer and stops with the view', async () => {
     vi.useFakeTimers();
     let n = 0;
