@@ -105,22 +105,30 @@ describe('project loader', () => {
     loader.dispose();
   });
 
+  // Every row of the filters in use: kinds each accepts, and near misses it must not.
   it.each([
-    ['tasks', 'thread.started', false],
-    ['threads', 'thread.started', true],
-    ['threads', 'task.created', true],
-    ['secrets', 'session.started', true],
-    ['record', 'github.pull_changed', true],
-    ['record', 'github.hook', false],
-    ['people', 'project.person_removed', true],
-    ['people', 'project.changed', false],
-    ['taskPage', 'message.sent', true],
-    ['taskPage', 'thread.replied', true],
-    ['taskPage', 'thread.started', false],
-    ['labels', 'label.created', true],
-    ['environment', 'project.environment_changed', true],
-  ] as const)('the %s filter and "%s": reload %s', (name, kind, reloads) => {
-    expect(eventFilters[name]({ kind })).toBe(reloads);
+    ['tasks', ['task.claimed', 'task.lease_expired'], ['thread.started', 'tasks.x', 'label.created']],
+    ['threads', ['task.created', 'thread.started', 'thread.replied'], ['message.sent', 'session.started']],
+    ['sessions', ['session.started', 'session.state_changed'], ['secret.asked', 'task.created']],
+    ['secrets', ['secret.asked', 'session.started'], ['task.created', 'memory.written']],
+    [
+      'record',
+      ['report.posted', 'decision.recorded', 'memory.written', 'instructions.changed', 'changelog.published', 'github.pull_changed'],
+      ['github.hook', 'github_hook.changed', 'pull.watch', 'task.created'],
+    ],
+    ['bots', ['bot.ran', 'bot.saved', 'session.ended'], ['task.created', 'bots.x']],
+    ['people', ['project.person_added', 'project.person_removed'], ['project.changed', 'project.created']],
+    ['taskConversation', ['thread.replied', 'message.sent'], ['thread.started', 'task.created']],
+    ['taskPage', ['task.edited', 'thread.replied', 'message.sent'], ['thread.started', 'thread.resolved']],
+    ['references', ['reference.filed', 'reference.commented'], ['task.created', 'references.x']],
+    ['labels', ['label.created'], ['label.deleted', 'task.labels_set']],
+    ['taskViews', ['task_view.changed'], ['task.created', 'task_view.deleted']],
+    ['serviceHooks', ['service_hook.changed'], ['github_hook.changed']],
+    ['githubHookDetails', ['github_hook.changed'], ['service_hook.changed', 'github.pull_changed']],
+    ['environment', ['project.environment_changed'], ['project.changed', 'secret.added']],
+  ] as const)('the %s filter accepts %j and nothing like %j', (name, accepts, refuses) => {
+    for (const kind of accepts) expect(eventFilters[name]({ kind }), kind).toBe(true);
+    for (const kind of refuses) expect(eventFilters[name]({ kind }), kind).toBe(false);
   });
 
   it("never shows A's answer under B when the project changes while A is loading", async () => {
