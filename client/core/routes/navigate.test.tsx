@@ -52,6 +52,12 @@ describe('navigate', () => {
     expect(location.pathname + location.search).toBe('/w/acme/p/STO/tasks');
   });
 
+  it('removes only the parameter: the fragment stays', () => {
+    navigate('/w/acme/p/STO/discuss?new=1&q=x#reply');
+    expect(takeNewParam()).toBe(true);
+    expect(location.pathname + location.search + location.hash).toBe('/w/acme/p/STO/discuss?q=x#reply');
+  });
+
   it.each([
     ['?task=12', 12],
     ['?task=0', null],

@@ -61,7 +61,7 @@ export function dropQueryParam(name: string): void {
   if (!query.has(name)) return;
   query.delete(name);
   const rest = query.toString();
-  navigate(location.pathname + (rest ? `?${rest}` : ''), { replace: true });
+  navigate(location.pathname + (rest ? `?${rest}` : '') + location.hash, { replace: true });
 }
 
 /** "new=1": the view opens its create form at once; the parameter leaves the address. */
