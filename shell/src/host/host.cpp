@@ -11,6 +11,8 @@
 
 #include <gdk/x11/gdkx.h>
 #include <glib-unix.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +58,37 @@ GdkSurfaceEdge surface_edge(chrome::Direction d) {
 
 Host::Host() : bridge_(app::kPageOrigin) {}
 
+namespace {
+
+// The engine's sandbox leaves one folder per web process of ours under
+// <cache>/.flatpak, named webkit-<our pid>-<n>, holding bwrapinfo.json.
+// Nobody reads them after we are gone.
+void remove_sandbox_leftovers() {
+    char *base = g_build_filename(g_get_user_cache_dir(), ".flatpak", nullptr);
+    const std::string prefix = "webkit-" + std::to_string(getpid()) + "-";
+    if (GDir *dir = g_dir_open(base, 0, nullptr)) {
+        while (const char *name = g_dir_read_name(dir)) {
+            if (!g_str_has_prefix(name, prefix.c_str())) continue;
+            char *folder = g_build_filename(base, name, nullptr);
+            char *info = g_build_filename(folder, "bwrapinfo.json", nullptr);
+            g_remove(info);
+            g_rmdir(folder);
+            g_free(info);
+            g_free(folder);
+        }
+        g_dir_close(dir);
+    }
+    g_rmdir(base);  // only if nothing else is in it
+    g_free(base);
+}
+
+}  // namespace
+
 Host::~Host() {
     if (view_) dovrel_engine_view_destroy(view_);
     if (window_) gtk_window_destroy(window_);
     if (loop_) g_main_loop_unref(loop_);
+    remove_sandbox_leftovers();
 }
 
 HostOrError Host::create() {

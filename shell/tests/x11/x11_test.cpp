@@ -132,6 +132,8 @@ TEST_F(X11Test, TheProgramsWindowHasItsClassSizeLimitsAndRoundedShape) {
     EXPECT_EQ(a.height, 900);
     XSizeHints hints{};
     long supplied = 0;
+    // The toolkit may map first and publish the limits with its first layout.
+    wait_until([&] { return XGetWMNormalHints(x, w, &hints, &supplied) && (hints.flags & PMinSize); });
     ASSERT_TRUE(XGetWMNormalHints(x, w, &hints, &supplied));
     ASSERT_TRUE(hints.flags & PMinSize);
     EXPECT_EQ(hints.min_width, 1024);
@@ -145,7 +147,13 @@ TEST_F(X11Test, TheProgramsWindowHasItsClassSizeLimitsAndRoundedShape) {
         << shape_rectangle_count(x, w) << " rectangles";
     // Top row inset: round(14 - sqrt(14^2 - 13.5^2)) = 10, round(15 - sqrt(15^2 - 14.5^2)) = 11.
     EXPECT_EQ(shape_rows(x, w)[0], radius == 14 ? std::make_pair(10, 1430) : std::make_pair(11, 1429));
-    app->stop();
+
+    // Asked to end, it ends normally and leaves no sandbox folders behind.
+    const auto sandbox = session.home() / "cache" / ".flatpak";
+    EXPECT_TRUE(std::filesystem::exists(sandbox / ("webkit-" + std::to_string(app->pid()) + "-4")) ||
+                std::filesystem::exists(sandbox));
+    EXPECT_EQ(app->stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(sandbox));
 }
 
 TEST_F(X11Test, CornerRadiusFromThePageReshapesAndResizesReapply) {
