@@ -1,6 +1,6 @@
 // Bots of a project, and browser connections with their site rules.
 import { del, enc, get, patch, post, put, query, utcOffsetMinutes } from './call.ts';
-import type { Answer, Loaded } from './types.ts';
+import type { Answer, Loaded, RunNowAnswer } from './types.ts';
 
 export interface NewBot {
   name: string;
@@ -36,7 +36,7 @@ export const botCalls = {
   botRuns: (projectId: string, botId: string) => get<Loaded>(`${bot(projectId, botId)}/runs`),
   botLogs: (projectId: string, botId: string) => get<Loaded>(`${bot(projectId, botId)}/logs`),
   messageBot: (projectId: string, botId: string, text: string) => post(`${bot(projectId, botId)}/message`, { text }),
-  runBotNow: (projectId: string, botId: string) => post(`${bot(projectId, botId)}/run-now`),
+  runBotNow: (projectId: string, botId: string) => post<RunNowAnswer>(`${bot(projectId, botId)}/run-now`),
 };
 
 export const browserCalls = {

@@ -3,7 +3,7 @@
 import { Blob as NodeBlob, File as NodeFile } from 'node:buffer';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, expectTypeOf, it } from 'vitest';
 import { setServerAddress } from '../http/request.ts';
 import { prefs } from '../prefs/preferences.ts';
 import { api, callFamilies, type Api } from './catalogue.ts';
@@ -470,6 +470,16 @@ describe('the api catalogue', () => {
     const fractions: number[] = [];
     await expect(api.uploadTaskFile(P, new File(['abc'], 'a.txt'), (f) => fractions.push(f))).resolves.toEqual({ ok: true });
     expect(fractions[fractions.length - 1]).toBe(1);
+  });
+
+  // Checked by the type checker: answers that views read are typed with the fields they read.
+  it('types the answer fields the views read', () => {
+    expectTypeOf(api.continueSession).returns.resolves.toHaveProperty('id').toEqualTypeOf<string>();
+    expectTypeOf(api.lookForAgents).returns.resolves.toHaveProperty('machine');
+    expectTypeOf(api.runBotNow).returns.resolves.toHaveProperty('waiting');
+    expectTypeOf(api.runBotNow).returns.resolves.toHaveProperty('refused');
+    expectTypeOf(api.environment).returns.resolves.toHaveProperty('default_environment').toEqualTypeOf<string>();
+    expectTypeOf(api.environment).returns.resolves.toHaveProperty('last_seq').toEqualTypeOf<number>();
   });
 
   it('asks another address for server information when given one, and the current one otherwise', async () => {

@@ -1,6 +1,6 @@
 // Direct conversations, and machines with the coding agents found on them.
 import { del, enc, file, fileName, get, patch, post, put, query, utcOffsetMinutes, type Call } from './call.ts';
-import type { Answer, ConversationDetail, ConversationList, JoinToken } from './types.ts';
+import type { Answer, ConversationDetail, ConversationList, JoinToken, MachineAnswer } from './types.ts';
 
 export interface NewDirectMessage {
   body: string;
@@ -81,7 +81,7 @@ export const machineCalls = {
     patch<Answer>(agent(machineId, agentId), { command }),
   recheckAgent: (machineId: string, agentId: string) => post<Answer>(`${agent(machineId, agentId)}/check`),
   removeAgent: (machineId: string, agentId: string) => del(agent(machineId, agentId)),
-  lookForAgents: (machineId: string) => post(`/machines/${machineId}/look-again`),
+  lookForAgents: (machineId: string) => post<MachineAnswer>(`/machines/${machineId}/look-again`),
   sharedFiles: (machineId: string, folder: string, text: string) =>
     get<Answer>(`/machines/${machineId}/files${query({ folder, query: text })}`),
   sharedBranches: (machineId: string, folder: string) =>

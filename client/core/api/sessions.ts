@@ -124,7 +124,8 @@ export const sessionCalls = {
   sessionFiles: (sessionId: string, text: string) => get<Answer>(`${session(sessionId)}/files${query({ query: text })}`),
   cancel: (sessionId: string) => post(`${session(sessionId)}/cancel`),
   endSession: (sessionId: string) => post(`${session(sessionId)}/end`),
-  continueSession: (sessionId: string) => post(`${session(sessionId)}/continue`),
+  /** Answers the new session that carries the work on (its `id` is opened). */
+  continueSession: (sessionId: string) => post<NewId>(`${session(sessionId)}/continue`),
   discardSession: (sessionId: string) => post(`${session(sessionId)}/discard`),
   pullWatch: (sessionId: string) => get<Answer>(`${session(sessionId)}/watch`),
   stopWatching: (sessionId: string) => post(`${session(sessionId)}/watch/stop`),

@@ -203,6 +203,24 @@ export interface NewId {
   [field: string]: unknown;
 }
 
+/** Answer of `lookForAgents`: the machine as it now stands. */
+export interface MachineAnswer {
+  machine: Record<string, unknown>;
+  [field: string]: unknown;
+}
+
+/** Answer of `runBotNow`: the run waits for a free place, was refused (with its reason), or started. */
+export interface RunNowAnswer {
+  waiting?: unknown;
+  refused?: unknown;
+  [field: string]: unknown;
+}
+
+/** Answer of `environment`: the project's environment settings. */
+export interface EnvironmentSettings extends Loaded {
+  default_environment: string;
+}
+
 export interface JoinToken {
   token: string;
   [field: string]: unknown;

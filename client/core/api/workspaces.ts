@@ -1,6 +1,6 @@
 // Workspaces and members, and the project record with its event log.
 import { del, get, patch, post, put, query } from './call.ts';
-import type { Answer, EventPage, FindResult, Loaded, Project, ProjectPeople, ProjectRepository, ProjectSummary, Workspace } from './types.ts';
+import type { Answer, EnvironmentSettings, EventPage, FindResult, Project, ProjectPeople, ProjectRepository, ProjectSummary, Workspace } from './types.ts';
 
 export interface NewProject {
   name: string;
@@ -71,7 +71,7 @@ export const projectCalls = {
   addProjectPerson: (projectId: string, email: string, role: string | null = null) =>
     post(`/projects/${projectId}/people`, { email, role }),
   removeProjectPerson: (projectId: string, userId: string) => del(`/projects/${projectId}/people/${userId}`),
-  environment: (projectId: string) => get<Loaded>(`/projects/${projectId}/environment`),
+  environment: (projectId: string) => get<EnvironmentSettings>(`/projects/${projectId}/environment`),
   changeEnvironment: (projectId: string, changes: object) => patch<Answer>(`/projects/${projectId}/environment`, changes),
 };
 
