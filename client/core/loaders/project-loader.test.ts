@@ -215,6 +215,57 @@ describe('project loader', () => {
     expect(registry.followedProjects).toEqual(['p1']); // lingering, with nobody following
   });
 
+  it.each([
+    ['the first answer comes first', [0, 1]],
+    ['a reload answers before the first load', [1, 0]],
+  ])('follows the project once however the answers cross: %s', async (_name, order) => {
+    const answers: ((value: { last_seq: number }) => void)[] = [];
+    let following = 0;
+    const loader = new ProjectLoader<{ last_seq: number }>(
+      () => new Promise((resolve) => answers.push(resolve)),
+      eventFilters.tasks,
+      () => {},
+      {
+        follow: () => {
+          following += 1;
+          let left = false;
+          return () => {
+            if (!left) following -= 1;
+            left = true;
+          };
+        },
+      },
+    );
+    loader.start('p1');
+    const reloaded = loader.reload();
+    for (const i of order) {
+      answers[i]({ last_seq: 3 });
+      await settle(0);
+    }
+    await reloaded;
+    expect(following).toBe(1);
+    loader.dispose();
+    expect(following).toBe(0);
+  });
+
+  it('keeps what an early reload brought when the first load then fails', async () => {
+    const answers: { resolve: (v: { last_seq: number }) => void; reject: (e: unknown) => void }[] = [];
+    const loader = new ProjectLoader<{ last_seq: number }>(
+      () => new Promise((resolve, reject) => answers.push({ resolve, reject })),
+      eventFilters.tasks,
+      () => {},
+      { follow: (_id, _cursor, handlers) => (handlers.onStatus?.('live'), () => {}) },
+    );
+    loader.start('p1');
+    const reloaded = loader.reload();
+    answers[1].resolve({ last_seq: 4 });
+    await reloaded;
+    answers[0].reject(new Error('Too slow.'));
+    await settle(0);
+    expect(loader.current()).toEqual({ data: { last_seq: 4 }, error: 'Too slow.', status: 'live' });
+    loader.dispose();
+  });
+
   it('starts over when the extra key changes', async () => {
     const { loader } = tasksLoader(() => 'p1');
     loader.start('p1', '7');

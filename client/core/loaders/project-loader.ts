@@ -90,12 +90,16 @@ export class ProjectLoader<T> {
       },
       (error: unknown) => {
         if (generation !== this.generation) return;
-        this.set({ data: undefined, error: failureText(error), status: 'failed' });
+        // A reload that was asked meanwhile may have answered already: its data stays, as after any failed reload.
+        if (this.unfollow) this.set({ ...this.state, error: failureText(error) });
+        else this.set({ data: undefined, error: failureText(error), status: 'failed' });
       },
     );
   }
 
   private followFrom(projectId: string, generation: number, data: T): void {
+    // The first answer and an early reload may both arrive; the project is followed once.
+    if (this.unfollow) return;
     this.unfollow = this.follow(projectId, lastSeqOf(data), {
       onEvent: (event) => this.onEvent(generation, event),
       onStatus: (status) => {
@@ -122,7 +126,7 @@ export class ProjectLoader<T> {
       if (generation !== this.generation) return;
       this.set({ ...this.state, data, error: null });
       // After a failed first load, a good reload is the first answer: from here the project is followed.
-      if (!this.unfollow && this.projectId) this.followFrom(this.projectId, generation, data);
+      if (this.projectId) this.followFrom(this.projectId, generation, data);
     } catch (error) {
       if (generation === this.generation) this.set({ ...this.state, error: failureText(error) });
     }
