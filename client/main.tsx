@@ -9,6 +9,7 @@ import './assets/styles/signin.css';
 import './assets/styles/frame.css';
 import './assets/styles/desktop.css';
 import { App } from './core/app/App';
+import './agents/register';
 import { applyLook } from './core/frame/look';
 import { osLabel, shellFlag } from './desktop/window-controls';
 

@@ -12,6 +12,7 @@ import { TitleBar } from '../../desktop/TitleBar.tsx';
 import { shellFlag } from '../../desktop/window-controls.ts';
 import { Frame } from './Frame.tsx';
 import { FrameState, PlaceView } from './PlaceView.tsx';
+import { placeFor } from './place-registry.ts';
 import { SettingsFrame } from './SettingsFrame.tsx';
 import { useWorkspaceData, type WorkspaceLoad } from './workspace-data.ts';
 
@@ -94,13 +95,18 @@ function FullPage({ title, state, detail, fail }: { title?: string; state?: stri
 function ScreenView({ screen, route, workspace, label }: { screen: Screen; route: Route; workspace: Workspace; label: string }) {
   switch (screen.kind) {
     case 'settings':
-      return <SettingsFrame slug={workspace.slug} page={screen.page} project={screen.project} waiting={screen.waiting} />;
+      return <SettingsFrame slug={workspace.slug} page={screen.page} project={screen.project} waiting={screen.waiting} workspace={workspace} />;
     case 'no-such-project':
       return <PlaceView title={label}><FrameState title={screenTexts.noSuchProject} /></PlaceView>;
     case 'draft':
       return <PlaceView title={screen.project.name} />;
     case 'loading':
       return <FrameState title={screenTexts.loading} />;
+    case 'project': {
+      const Place = placeFor(`tab:${screen.tab}`);
+      if (Place) return <Place key={viewKind(route)} workspace={workspace} project={screen.project} view={screen.view} page={null} label={label} />;
+      return <PlaceView key={viewKind(route)} title={label} />;
+    }
     default:
       return <PlaceView key={viewKind(route)} title={label} />;
   }

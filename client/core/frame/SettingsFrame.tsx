@@ -1,11 +1,12 @@
 // Settings: the navigation groups beside the chosen page. Account pages come from the account module.
 import type { ComponentType } from 'react';
 import { accountPages } from '../account/index.ts';
-import type { Project } from '../api/types.ts';
+import type { Project, Workspace } from '../api/types.ts';
 import { routes } from '../routes/builders.ts';
 import { followInAppLink } from '../routes/navigate.ts';
 import { projectSettingsPages, settingsGroups, type SettingsPage } from '../routes/route.ts';
 import { PlaceView } from './PlaceView.tsx';
+import { placeFor } from './place-registry.ts';
 
 const ACCOUNT: ReadonlySet<string> = new Set(['profile', 'passkeys', 'notifications', 'appearance', 'api']);
 
@@ -16,13 +17,16 @@ interface SettingsFrameProps {
   project: Project | null;
   /** What a project page shows instead while it has no project. */
   waiting?: string;
+  /** Needed by pages registered by the areas. */
+  workspace?: Workspace;
 }
 
-export function SettingsFrame({ slug, page, project, waiting }: SettingsFrameProps) {
+export function SettingsFrame({ slug, page, project, waiting, workspace }: SettingsFrameProps) {
   const groups = settingsGroups(project !== null);
   const address = (p: SettingsPage) => (projectSettingsPages.includes(p) && project ? routes.projectSettings(slug, p, project.key) : routes.settings(slug, p));
   const label = groups.flatMap((g) => g.pages).find((p) => p.page === page)?.label ?? 'Settings';
   const Account = ACCOUNT.has(page) ? (accountPages as Record<string, ComponentType>)[page] : null;
+  const Registered = !Account && workspace ? placeFor(`settings:${page}`) : null;
 
   return (
     <PlaceView title="Settings">
@@ -48,6 +52,8 @@ export function SettingsFrame({ slug, page, project, waiting }: SettingsFramePro
         <div className="set-page">
           {Account ? (
             <Account />
+          ) : Registered && workspace ? (
+            <Registered workspace={workspace} project={project} view={null} page={page} label={label} />
           ) : waiting ? (
             <div className="place-blank"><h2 className="place-title">{waiting}</h2></div>
           ) : (

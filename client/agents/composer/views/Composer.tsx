@@ -1,0 +1,265 @@
+// The composer at the foot of a live session: the box, what is attached, the one queued message
+// with "Send now", "Edit" and "Remove", the agent's settings, the context meter, and send or stop.
+import { useEffect, useRef, useState } from 'react';
+import { ArrowUp, Paperclip, Square } from 'lucide-react';
+import { api } from '../../../core/api/catalogue.ts';
+import { Menu, type MenuEntry } from '../../../core/ui/Menu.tsx';
+import { currentChoiceName, type AgentOption, type AgentSettings } from '../../sessions/fold/index.ts';
+import { type SessionRecord } from '../../sessions/model/index.ts';
+import {
+  addBatch,
+  boxKey,
+  canSend,
+  composerPlaceholder,
+  composerPrompt,
+  contextMeter,
+  editQueued,
+  initialComposer,
+  pillName,
+  pressEnter,
+  pressSendNow,
+  removeQueued,
+  sendFinished,
+  sendNowFailed,
+  sessionStateChanged,
+  showsStop,
+  SEND_FAILED,
+  STOP_FAILED,
+  type ComposerAttachment,
+  type ComposerState,
+  type ComposerStep,
+  type Outgoing,
+} from '../rules/index.ts';
+import { AttachedChips, GrowingBox, isMac, readFiles } from './box-parts.tsx';
+
+const message = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
+
+export function Composer({ session, settings, agentLabel }: { session: SessionRecord; settings: AgentSettings; agentLabel: string }) {
+  const [text, setText] = useState('');
+  const [attachments, setAttachments] = useState<ComposerAttachment[]>([]);
+  const [error, setError] = useState<string | null>(null);
+  const [machine, setMachine] = useState<ComposerState>(() => initialComposer(session.state));
+  const state = useRef(machine);
+  const file = useRef<HTMLInputElement>(null);
+  const box = useRef<HTMLTextAreaElement>(null);
+  const sessionId = session.id;
+
+  const run = (step: ComposerStep) => {
+    state.current = step.state;
+    setMachine(step.state);
+    for (const effect of step.effects) {
+      if (effect.type === 'clearBox') {
+        setText('');
+        setAttachments([]);
+      } else if (effect.type === 'fillBox') {
+        setText(effect.message.text);
+        setAttachments(effect.message.attachments);
+      } else if (effect.type === 'cancel') {
+        api.cancel(sessionId).catch(() => {
+          state.current = sendNowFailed(state.current);
+          setMachine(state.current);
+        });
+      } else if (effect.type === 'prompt') {
+        setError(null);
+        api.prompt(sessionId, composerPrompt(effect.message.text, effect.message.attachments)).then(
+          () => run(sendFinished(state.current, true)),
+          (e: unknown) => {
+            setError(message(e, SEND_FAILED));
+            run(sendFinished(state.current, false));
+          },
+        );
+      }
+    }
+  };
+
+  useEffect(() => {
+    run(sessionStateChanged(state.current, session.state));
+    // The machine reacts to the record's state only.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [session.state]);
+
+  const outgoing: Outgoing = { text, attachments };
+  const attach = async (files: File[], pasted = false) => {
+    if (files.length === 0) return;
+    const result = addBatch(attachments, await readFiles(files, pasted), 'composer');
+    if (result.ok) {
+      setAttachments(result.attachments);
+      setError(null);
+    } else setError(result.error);
+  };
+  const stop = () => api.cancel(sessionId).catch((e: unknown) => setError(message(e, STOP_FAILED)));
+  const queued = machine.queued;
+  const offline = session.state === 'machine_offline';
+
+  return (
+    <div className="composer">
+      {queued && (
+        <div className="queued" role="status" aria-label="Queued">
+          <span className="queued-tag">Queued</span>
+          <span className="queued-text">{composerPrompt(queued.text, queued.attachments).text}</span>
+          <button type="button" className="btn sm" disabled={machine.sendNow} onClick={() => run(pressSendNow(state.current))}>
+            Send now
+          </button>
+          <button type="button" className="btn sm ghost" data-tip="Back into the box" onClick={() => run(editQueued(state.current))}>
+            Edit
+          </button>
+          <button type="button" className="btn sm ghost" onClick={() => run({ state: removeQueued(state.current), effects: [] })}>
+            Remove
+          </button>
+        </div>
+      )}
+      <div className="box">
+        <AttachedChips list={attachments} onRemove={(i) => setAttachments(attachments.filter((_, j) => j !== i))} />
+        <GrowingBox
+          max={180}
+          value={text}
+          aria-label="Message"
+          placeholder={composerPlaceholder(session.state, isMac)}
+          disabled={offline}
+          onChange={(e) => setText(e.target.value)}
+          onPaste={(e) => {
+            const files = Array.from(e.clipboardData.files);
+            if (files.length > 0) {
+              e.preventDefault();
+              void attach(files, true);
+            }
+          }}
+          onDrop={(e) => {
+            const files = Array.from(e.dataTransfer.files);
+            if (files.length > 0) {
+              e.preventDefault();
+              void attach(files);
+            }
+          }}
+          onKeyDown={(e) => {
+            if ((isMac ? e.metaKey : e.ctrlKey) && e.key.toLowerCase() === 'u') {
+              e.preventDefault();
+              file.current?.click();
+              return;
+            }
+            const action = boxKey({ key: e.key, shift: e.shiftKey, ctrl: e.ctrlKey, meta: e.metaKey, composing: e.nativeEvent.isComposing }, isMac);
+            if (action === 'send' || action === 'send-and-stop') {
+              e.preventDefault();
+              run(pressEnter(state.current, outgoing, action === 'send-and-stop'));
+            }
+          }}
+        />
+        <input ref={file} type="file" multiple hidden onChange={(e) => void attach(Array.from(e.target.files ?? [])).then(() => (e.target.value = ''))} />
+        <div className="box-bar">
+          <button type="button" className="icon-btn" aria-label="Files or images" data-tip="Files or images (Ctrl+U)" onClick={() => file.current?.click()}>
+            <Paperclip size={15} aria-hidden />
+          </button>
+          <AgentSettingsBar sessionId={sessionId} settings={settings} idle={session.state === 'idle'} agentLabel={agentLabel} onError={setError} />
+          <span className="grow" />
+          <ContextMeterButton settings={settings} />
+          {showsStop(machine, outgoing) ? (
+            <button type="button" className="btn sm" data-tip="Stop the agent" onClick={stop}>
+              <Square size={12} aria-hidden />
+              Stop
+            </button>
+          ) : (
+            <button
+              type="button"
+              className="btn sm pri"
+              aria-label="Send"
+              disabled={!canSend(machine, outgoing)}
+              onClick={() => run(pressEnter(state.current, outgoing))}
+            >
+              <ArrowUp size={14} aria-hidden />
+            </button>
+          )}
+        </div>
+        {error && (
+          <p className="err box-err" role="alert">
+            {error}
+          </p>
+        )}
+      </div>
+    </div>
+  );
+}
+
+function AgentSettingsBar({ sessionId, settings, idle, agentLabel, onError }: { sessionId: string; settings: AgentSettings; idle: boolean; agentLabel: string; onError: (m: string) => void }) {
+  const [menu, setMenu] = useState<{ anchor: HTMLElement; option: AgentOption; extras: boolean } | null>(null);
+  const tip = idle ? undefined : 'Settings change between turns';
+  const pick = (option: AgentOption, value: string) => api.setAgentOption(sessionId, option.id, value).catch((e: unknown) => onError(message(e, 'Could not change that.')));
+  const entriesOf = (option: AgentOption): MenuEntry[] =>
+    option.switch
+      ? [{ label: option.name, checked: option.current === 'true', run: () => pick(option, option.current === 'true' ? 'false' : 'true') }]
+      : option.choices.map((c) => ({ label: c.name, note: c.description, checked: c.value === option.current, run: () => pick(option, c.value) }));
+  const model = settings.model;
+  const mode = settings.mode;
+  const thinking = settings.thinking;
+  return (
+    <>
+      <span className="agent-chip">{agentLabel}</span>
+      {model && (
+        <button type="button" className="btn sm ghost" disabled={!idle} data-tip={tip} onClick={(e) => setMenu({ anchor: e.currentTarget, option: model, extras: true })}>
+          {pillName(currentChoiceName(model))}
+          {thinking ? ` \u00b7 ${currentChoiceName(thinking)}` : ''}
+        </button>
+      )}
+      {mode && (
+        <button type="button" className="btn sm ghost" disabled={!idle} data-tip={tip} onClick={(e) => setMenu({ anchor: e.currentTarget, option: mode, extras: false })}>
+          {currentChoiceName(mode)}
+        </button>
+      )}
+      {menu && (
+        <Menu
+          anchor={menu.anchor}
+          label={menu.extras ? 'Model' : 'Mode'}
+          onClose={() => setMenu(null)}
+          entries={[
+            { kind: 'heading', label: menu.extras ? menu.option.name : menu.option.description || menu.option.name },
+            ...entriesOf(menu.option),
+            ...(menu.extras
+              ? settings.extras
+                  .filter((o) => o.category !== 'model')
+                  .flatMap((o): MenuEntry[] => [{ kind: 'separator' }, { kind: 'heading', label: o.name }, ...entriesOf(o)])
+              : []),
+          ]}
+        />
+      )}
+    </>
+  );
+}
+
+function ContextMeterButton({ settings }: { settings: AgentSettings }) {
+  const [open, setOpen] = useState<HTMLElement | null>(null);
+  const meter = contextMeter(settings);
+  if (!meter) return null;
+  return (
+    <>
+      <button type="button" className={`ctx${meter.warn ? ' warn' : ''}`} data-tip={meter.tip} aria-label={meter.tip} onClick={(e) => setOpen(open ? null : e.currentTarget)}>
+        <span className="ctx-ring" style={{ ['--p' as string]: `${meter.percent}%` }} />
+        {meter.percent}%
+      </button>
+      {open && (
+        <Menu
+          anchor={open}
+          label="Context"
+          side="above-right"
+          onClose={() => setOpen(null)}
+          header={
+            <div className="ctx-pop">
+              <div className="ctx-title">Context</div>
+              {settings.model && <div className="muted">{currentChoiceName(settings.model)}</div>}
+              <div className="ctx-big">
+                {meter.percent}% <span className="muted">used</span>
+              </div>
+              {meter.tokens && <div className="muted">{meter.tokens}</div>}
+              <div className={`ctx-bar${meter.warn ? ' warn' : ''}`}>
+                <span style={{ width: `${meter.percent}%` }} />
+              </div>
+              <p>
+                {meter.note.strong && <strong>{meter.note.strong}</strong>}
+                {meter.note.text}
+              </p>
+            </div>
+          }
+          entries={[]}
+        />
+      )}
+    </>
+  );
+}

@@ -1,0 +1,74 @@
+// Pieces both boxes share: reading files into attachments, the chips of what is attached, and a
+// text area that grows with its text up to a height.
+import { useLayoutEffect, useRef, type TextareaHTMLAttributes } from 'react';
+import { FileText, Folder, Image, ListTodo, MessagesSquare, Link, X } from 'lucide-react';
+import { readAttachment, type ComposerAttachment, type ReadResult } from '../rules/index.ts';
+
+export const BOX_MAX_CHARS = 32000;
+
+export function readFiles(files: readonly File[], pasted = false): Promise<ReadResult[]> {
+  return Promise.all(
+    files.map(
+      (file) =>
+        new Promise<ReadResult>((resolve) => {
+          const reader = new FileReader();
+          reader.onload = () => resolve({ ok: true, attachment: readAttachment(String(reader.result), { name: file.name, type: file.type }, pasted) });
+          reader.onerror = () => resolve({ ok: false, name: file.name });
+          reader.readAsDataURL(file);
+        }),
+    ),
+  );
+}
+
+export function attachmentName(a: ComposerAttachment): string {
+  switch (a.kind) {
+    case 'image':
+    case 'file':
+      return a.name;
+    case 'path':
+      return a.path;
+    case 'reference':
+      return a.title;
+    case 'task':
+      return `${a.key} ${a.title}`;
+    case 'thread':
+      return a.title;
+  }
+}
+
+const ICONS = { image: Image, file: FileText, path: Folder, reference: Link, task: ListTodo, thread: MessagesSquare };
+
+export function AttachedChips({ list, onRemove }: { list: readonly ComposerAttachment[]; onRemove: (index: number) => void }) {
+  if (list.length === 0) return null;
+  return (
+    <div className="chips box-chips">
+      {list.map((a, i) => {
+        const Icon = ICONS[a.kind];
+        const name = attachmentName(a);
+        return (
+          <span key={i} className="chip">
+            {a.kind === 'image' ? <img src={a.url} alt="" className="chip-thumb" /> : <Icon size={12} aria-hidden />}
+            {name}
+            <button type="button" className="chip-x" aria-label={`Remove ${name}`} onClick={() => onRemove(i)}>
+              <X size={11} aria-hidden />
+            </button>
+          </span>
+        );
+      })}
+    </div>
+  );
+}
+
+/** A text area from 44 px up to `max` px, as tall as its text. */
+export function GrowingBox({ max, value, ...rest }: TextareaHTMLAttributes<HTMLTextAreaElement> & { max: number; value: string }) {
+  const ref = useRef<HTMLTextAreaElement>(null);
+  useLayoutEffect(() => {
+    const el = ref.current;
+    if (!el) return;
+    el.style.height = '44px';
+    el.style.height = `${Math.min(max, Math.max(44, el.scrollHeight))}px`;
+  }, [value, max]);
+  return <textarea ref={ref} value={value} maxLength={BOX_MAX_CHARS} rows={1} {...rest} />;
+}
+
+export const isMac = typeof navigator !== 'undefined' && /Mac/i.test(navigator.platform || navigator.userAgent);

@@ -1,0 +1,20 @@
+// The Sessions tab of a project: the list, the new-session page, or one session.
+import type { PlaceProps } from '../../../core/frame/place-registry.ts';
+import { PlaceView } from '../../../core/frame/PlaceView.tsx';
+import { NewSessionPage } from '../../composer/views/NewSessionPage.tsx';
+import { SessionPage } from './SessionPage.tsx';
+import { SessionsPage } from './SessionsPage.tsx';
+
+export function SessionsTab({ workspace, project, view, label }: PlaceProps) {
+  if (!project || !view) return <PlaceView title={label} />;
+  switch (view.view) {
+    case 'session':
+      return <SessionPage key={view.sessionId} project={project} sessionId={view.sessionId} slug={workspace.slug} />;
+    case 'new-session':
+      return <NewSessionPage project={project} slug={workspace.slug} />;
+    case 'sessions':
+      return <SessionsPage project={project} slug={workspace.slug} />;
+    default:
+      return <PlaceView title={label} />;
+  }
+}
