@@ -1,7 +1,11 @@
 import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { DEMO_EMAIL, StreamClient, startHarness, type Harness } from './helpers.ts';
+import { joinMachine } from '../src/runner/runner.ts';
+import { StateDir } from '../src/runner/state-dir.ts';
 import { joinRunner, until, type TestRunner } from './runner-support.ts';
 
 let h: Harness;
@@ -227,6 +231,48 @@ describe('a session on the runner', () => {
     expect(h.store.events.get(ids.storefront)!.at(-1)).toMatchObject({ kind: 'session.discarded', actor: { id: ids.people.demo } });
   });
 
+  it('a session without a folder only writes words: no branch, nothing to throw away or continue', async () => {
+    const id = await start({ folder: '' });
+    await stateIs(id, 'idle');
+    expect(record(id)).toMatchObject({ folder: '', branch: '', steps: 0 });
+    const types = new Set(updates(id).map((u) => u.type));
+    expect(types.has('agent_text')).toBe(true);
+    expect(['tool_call', 'changes', 'permission_request'].filter((t) => types.has(t))).toEqual([]);
+    await as(robin).post(`/sessions/${id}/end`);
+    expect((await as(robin).post(`/sessions/${id}/continue`)).status).toBe(409);
+    expect((await as(robin).post(`/sessions/${id}/discard`)).status).toBe(409);
+  });
+
+  it('a turn the runner cannot play fails the session with its reason', async () => {
+    const plain = path.join(box.root, 'plain');
+    mkdirSync(plain);
+    box.state.share(plain);
+    box.runner.stop();
+    await until('offline', () => !h.store.machines.machines.get(box.machineId)!.online);
+    box.restart();
+    await until('the new share', () => h.store.machines.machines.get(box.machineId)!.shares.includes(plain));
+    const id = await start({ folder: plain });
+    await stateIs(id, 'failed');
+    expect(updates(id).at(-1)).toEqual({ type: 'state', state: 'failed', detail: `${plain} is not a git repository, so the session has no branch to work on.` });
+    expect(h.store.events.get(ids.storefront)!.at(-1)).toMatchObject({ kind: 'session.state_changed', payload: { state: 'failed', session_id: id } });
+    expect((await as(robin).post(`/sessions/${id}/prompt`, { text: 'Again', attachments: [] })).status).toBe(409);
+  });
+
+  it('turns keep distinct step ids across a runner restart', async () => {
+    const id = await start();
+    const ask = await openAsk(id);
+    await as(robin).post(`/sessions/${id}/answer`, { request_id: ask.request_id, option_id: 'allow' });
+    await stateIs(id, 'idle');
+    box.runner.stop();
+    await stateIs(id, 'machine_offline');
+    box.restart();
+    await stateIs(id, 'idle');
+    await as(robin).post(`/sessions/${id}/prompt`, { text: 'One more', attachments: [] });
+    await until('the second turn', () => updates(id).filter((u) => u.type === 'prompt').length === 2 && record(id).state === 'idle');
+    const calls = updates(id).filter((u) => u.type === 'tool_call').map((u) => u.id);
+    expect(new Set(calls).size).toBe(calls.length);
+  });
+
   it('agent settings change between turns and travel as the agent options', async () => {
     const id = await start();
     const ask = await openAsk(id);
@@ -430,6 +476,25 @@ describe('machines and agents', () => {
     expect((await as(robin).get('/machines')).body[0].agents.map((a: { id: string }) => a.id)).not.toContain('x-echo');
     expect((await as(robin).del(`/machines/${box.machineId}/agents/claude-code`)).status).toBe(400);
     expect((await as(robin).post(`/machines/${box.machineId}/look-again`)).body.machine.agents).toHaveLength(5);
+  });
+
+  it('team machines: listed to members, changed and removed by admins only', async () => {
+    const token = await as(robin).post(`/workspaces/${ids.workspace}/machines/join-tokens`);
+    const joined = await joinMachine(h.base, new StateDir(path.join(box.root, 'team-state')), token.body.token, 'Build server');
+    const tomas = await h.signIn('tomas@dovrel.test');
+    const listed = await as(tomas).get(`/workspaces/${ids.workspace}/machines`);
+    expect(listed.body).toEqual([expect.objectContaining({ id: joined.machine_id, name: 'Build server', workspace_id: ids.workspace, online: false, last_seen_at: null, slots: 2 })]);
+    const path_ = `/workspaces/${ids.workspace}/machines/${joined.machine_id}`;
+    const change = { name: 'Builder', slots: 3, labels: ['linux', 'docker', 'linux'] };
+    const before = h.store.fingerprint();
+    expect((await as(tomas).patch(path_, change)).status).toBe(403);
+    expect((await as(robin).patch(path_, { ...change, slots: 0 })).status).toBe(400);
+    expect((await as(tomas).del(path_)).status).toBe(403);
+    expect(h.store.fingerprint()).toBe(before);
+    expect((await as(robin).patch(path_, change)).status).toBe(204);
+    expect((await as(tomas).get(`/workspaces/${ids.workspace}/machines`)).body[0]).toMatchObject({ name: 'Builder', slots: 3, labels: ['linux', 'docker'] });
+    expect((await as(robin).del(path_)).status).toBe(204);
+    expect((await as(tomas).get(`/workspaces/${ids.workspace}/machines`)).body).toEqual([]);
   });
 
   it('join tokens work once; team tokens are for admins; removing a machine ends its sessions', async () => {

@@ -68,6 +68,7 @@ const startBody = object({
   coordinator: [optional(bool()), 'The coordinator flag'],
   drafting_bot: [optional(bool()), 'The bot drafting flag'],
   words_only: [optional(bool()), 'The words-only flag'],
+  title: [optional(text({ min: 1, max: TITLE_MAX })), 'The name'],
 });
 const promptBody = object({
   text: [text({ min: 1, max: PROMPT_MAX }), 'The message'],
@@ -129,6 +130,7 @@ export function sessionRoutes(ctx: ApiContext): Hono {
       audience: body.audience as 'owner' | 'project' | null,
       model: body.model,
       effort: body.effort,
+      title: body.title?.replace(/\s+/g, ' '),
       attached: body.attachments,
     });
     return c.json(recordOf(session), 201);

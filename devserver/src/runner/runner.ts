@@ -248,11 +248,11 @@ export class Runner {
     const sessionId = String(session.id ?? '');
     const play = this.play(sessionId);
     if (play.playing) return;
-    if (play.turns === 0) {
-      play.model = typeof session.model === 'string' ? session.model : null;
-      play.effort = typeof session.effort === 'string' ? session.effort : null;
-    }
-    play.turns++;
+    // The server holds the session's settings; a restarted runner takes them up again from here.
+    play.model = typeof session.model === 'string' ? session.model : null;
+    play.effort = typeof session.effort === 'string' ? session.effort : null;
+    if (typeof session.mode === 'string') play.mode = session.mode;
+    play.turns = typeof message.number === 'number' && message.number > 0 ? message.number : play.turns + 1;
     const controller = new AbortController();
     play.controller = controller;
     const send = (update: Update) => this.send({ type: 'update', session_id: sessionId, update });

@@ -8,7 +8,8 @@ import { changesSince, commitAll, git, run } from './git.ts';
 export type Update = Record<string, unknown> & { type: string };
 
 export interface TurnInput {
-  /** The worktree of the session's branch, or null for a session that only writes words. */
+  /** The worktree of the session's branch, or null for a session that only writes words. Steps name
+   * files by their path inside it, as the repository knows them. */
   worktree: string | null;
   /** The commit the branch started from. */
   baseCommit: string | null;
@@ -129,7 +130,7 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     const tracked = (await git(wt, 'ls-files')).stdout.split('\n').filter(Boolean);
     const readme = tracked.find((f) => /^readme(\.md)?$/i.test(f)) ?? tracked[0] ?? null;
     if (readme) {
-      const read = tool({ title: `Read ${readme}`, kind: 'read', locations: [{ path: path.join(wt, readme), line: 1 }] });
+      const read = tool({ title: `Read ${readme}`, kind: 'read', locations: [{ path: readme, line: 1 }] });
       await step();
       const content = readFileSync(path.join(wt, readme), 'utf8').split('\n').slice(0, 200).join('\n');
       finished({ id: read, status: 'completed', output: content });
@@ -151,7 +152,7 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     const before = existsSync(file) ? readFileSync(file, 'utf8') : null;
     const after = `${before ?? ''}${before && !before.endsWith('\n') ? '\n' : ''}\n## ${t.title}\n\n${gist}\n`;
     const diffs = [{ path: target, old_text: before, new_text: after }];
-    const edit = tool({ title: `Edit ${target}`, kind: 'edit', status: 'pending', locations: [{ path: file, line: 1 }] });
+    const edit = tool({ title: `Edit ${target}`, kind: 'edit', status: 'pending', locations: [{ path: target, line: 1 }] });
     let allowed = true;
     if (t.asksFirst) {
       const requestId = `ask-${t.number}-${calls}`;
@@ -184,7 +185,7 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
   const notesFile = path.join(wt, notesPath);
   const oldNotes = existsSync(notesFile) ? readFileSync(notesFile, 'utf8') : null;
   const newNotes = `${oldNotes ?? `# Notes of the session\n`}\n- Turn ${t.number}: ${gist}\n`;
-  const write = tool({ title: `Edit ${notesPath}`, kind: 'edit', locations: [{ path: notesFile, line: 1 }] });
+  const write = tool({ title: `Edit ${notesPath}`, kind: 'edit', locations: [{ path: notesPath, line: 1 }] });
   await step();
   mkdirSync(path.dirname(notesFile), { recursive: true });
   writeFileSync(notesFile, newNotes);

@@ -56,6 +56,7 @@ export interface SessionWork {
   first_prompt: string;
   model: string | null;
   effort: string | null;
+  mode: string | null;
   queued: { text: string; attached: Attached[] } | null;
   open_ask: { request_id: string; tool_call_id: string; options: { id: string; kind: string }[] } | null;
   /** The text of the turn in flight, and whether the runner has taken it up yet. */
@@ -180,6 +181,8 @@ export interface StartInput {
   audience: 'owner' | 'project' | null;
   model?: string;
   effort?: string;
+  /** A name given at the start (task drafting); otherwise the prompt's first words until the agent names it. */
+  title?: string;
   attached: Attached[];
 }
 
@@ -195,7 +198,7 @@ export function startSession(store: Store, userId: string, project: Project, inp
   const earlier = continues ? recordOf(continues) : null;
   const id = newId('s');
   const now = store.now();
-  const title = earlier ? earlier.title : titleFromPrompt(input.prompt);
+  const title = earlier ? earlier.title : input.title || titleFromPrompt(input.prompt);
   const record: SessionRecord = {
     id,
     project_id: project.id,
@@ -241,6 +244,7 @@ export function startSession(store: Store, userId: string, project: Project, inp
     first_prompt: input.prompt,
     model: input.model ?? null,
     effort: input.effort ?? null,
+    mode: null,
     queued: null,
     open_ask: null,
     turn: null,
@@ -282,9 +286,12 @@ export function sendTurn(store: Store, session: Session, machine: MachineRecord)
       continues: record.continues,
       model: work.model,
       effort: work.effort,
+      mode: work.mode,
     },
     text: work.turn.text,
     first: work.turn.first,
+    // Turns are counted by the prompts so far, so a restarted runner numbers on where it was.
+    number: (store.sessionEvents.get(session.id) ?? []).filter((e) => (e.update as { type?: string } | undefined)?.type === 'prompt').length,
   });
 }
 
@@ -380,7 +387,6 @@ export function setAudience(store: Store, session: Session, userId: string, audi
   session.audience = audience;
   session.shared_with = picked;
   update(store, session.id, { audience, shared_with: picked.map((id) => store.person(id)) });
-  store.emit({ type: 'access', workspace_id: project.workspace_id });
   projectEvent(store, session, 'session.audience_changed', userId);
 }
 
@@ -466,6 +472,7 @@ export function setAgentOption(store: Store, session: Session, optionId: string,
   const work = workOf(store, session.id);
   if (option.category === 'model') work.model = value;
   if (option.category === 'thought_level') work.effort = value;
+  if (option.category === 'mode') work.mode = value;
   const next = options.map((o) => (o.id === optionId ? { ...o, current: value } : o));
   store.appendSessionEvent(session.id, { update: { type: 'agent_options', options: next } });
   if (record.machine) runnerLink(store)?.send(record.machine.id, { type: 'option', session_id: session.id, option_id: optionId, value });
