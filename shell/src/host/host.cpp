@@ -41,6 +41,18 @@ std::string profile_directory(const char *base) {
 
 const char *json_bool(bool b) { return b ? "true" : "false"; }
 
+// A monitor as the page sees it: physical pixels.
+std::string monitor_json(GdkMonitor *m) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(m, &g);
+    const int sc = gdk_monitor_get_scale_factor(m);
+    const char *name = gdk_monitor_get_connector(m);
+    return "{\"name\":" + (name ? json_quote(name) : std::string("null")) + ",\"position\":{\"x\":" +
+           std::to_string(g.x * sc) + ",\"y\":" + std::to_string(g.y * sc) + "},\"size\":{\"width\":" +
+           std::to_string(g.width * sc) + ",\"height\":" + std::to_string(g.height * sc) +
+           "},\"scaleFactor\":" + std::to_string(sc) + "}";
+}
+
 GdkSurfaceEdge surface_edge(chrome::Direction d) {
     switch (d) {
     case chrome::Direction::NorthWest: return GDK_SURFACE_EDGE_NORTH_WEST;
@@ -417,6 +429,58 @@ void Host::register_window_operations() {
         auto s = physical_size();
         return s ? size_json(s->first, s->second) : std::string("null");
     });
+    query("window_theme", [] {
+        GtkSettings *settings = gtk_settings_get_default();
+        gboolean dark = FALSE;
+        char *theme = nullptr;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme, nullptr);
+        if (theme && g_str_match_string("dark", theme, TRUE)) dark = TRUE;
+        g_free(theme);
+        return std::string(dark ? "\"dark\"" : "\"light\"");
+    });
+    query("window_list", [] { return "[" + json_quote(app::kMainWindow.label) + "]"; });
+    query("webview_list", [] {
+        return "[{\"label\":" + json_quote(app::kMainWindow.label) + ",\"window\":" +
+               json_quote(app::kMainWindow.label) + "}]";
+    });
+    query("available_monitors", [this] {
+        GListModel *monitors = gdk_display_get_monitors(gtk_widget_get_display(GTK_WIDGET(window_)));
+        std::string out = "[";
+        for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+            auto *m = GDK_MONITOR(g_list_model_get_item(monitors, i));
+            out += (i ? "," : "") + monitor_json(m);
+            g_object_unref(m);
+        }
+        return out + "]";
+    });
+    query("current_monitor", [this] {
+        GdkSurface *s = gtk_native_get_surface(GTK_NATIVE(window_));
+        GdkMonitor *m = s ? gdk_display_get_monitor_at_surface(gdk_surface_get_display(s), s) : nullptr;
+        return m ? monitor_json(m) : std::string("null");
+    });
+    query("primary_monitor", [this] {
+        GdkDisplay *d = gtk_widget_get_display(GTK_WIDGET(window_));
+        GdkMonitor *m = GDK_IS_X11_DISPLAY(d) ? gdk_x11_display_get_primary_monitor(d) : nullptr;
+        return m ? monitor_json(m) : std::string("null");
+    });
+    bridge_.add({"monitor_from_point", {{"x", ArgType::Number}, {"y", ArgType::Number}}, RunOn::Main,
+                 [this](const Args &a) {
+                     GListModel *monitors = gdk_display_get_monitors(gtk_widget_get_display(GTK_WIDGET(window_)));
+                     for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+                         auto *m = GDK_MONITOR(g_list_model_get_item(monitors, i));
+                         GdkRectangle g;
+                         gdk_monitor_get_geometry(m, &g);
+                         const int sc = gdk_monitor_get_scale_factor(m);
+                         const double x = a.number("x"), y = a.number("y");
+                         bool inside = x >= g.x * sc && x < (g.x + g.width) * sc && y >= g.y * sc &&
+                                       y < (g.y + g.height) * sc;
+                         std::string answer = inside ? monitor_json(m) : std::string();
+                         g_object_unref(m);
+                         if (inside) return answer;
+                     }
+                     return std::string("null");
+                 }});
+    query("app_supports_multiple_windows", [] { return std::string("false"); });
     query("app_name", [] { return json_quote(app::kProductName); });
     query("app_version", [] { return json_quote(app::kVersion); });
     query("app_identifier", [] { return json_quote(app::kApplicationId); });

@@ -81,6 +81,13 @@ bool wait_until(const std::function<bool()> &done, std::chrono::milliseconds tim
     return done();
 }
 
+// `text` as a JSON string literal.
+std::string json_string(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    return out + "\"";
+}
+
 class X11Test : public testing::Test {
 protected:
     void SetUp() override {
@@ -201,6 +208,54 @@ TEST_F(X11Test, MovesAndFocusDoNotReshapeButResizesDo) {
     XFlush(x);
     EXPECT_TRUE(wait_until([&] { return shape_rows(x, w) == expected_rows(14, 1300, 800); }))
         << session.app().stderr_text();
+}
+
+TEST_F(X11Test, WindowOperationsAndResizeEventsReachThePage) {
+    start_probe();
+    const std::pair<const char *, const char *> answers[] = {
+        {"window_label", "\"main\""},
+        {"window_title", "\"Dovrel Dore\""},
+        {"window_is_maximized", "false"},
+        {"window_is_decorated", "false"},
+        {"window_is_resizable", "true"},
+        {"window_scale_factor", "1"},
+        {"window_inner_size", "{\"width\":1440,\"height\":900}"},
+        {"window_list", "[\"main\"]"},
+        {"app_version", "\"0.1.0\""},
+        {"app_identifier", "\"ded.odurozazud.idododa\""},
+        {"app_supports_multiple_windows", "false"},
+    };
+    // Answers are compared as the page's own JSON text, so member order counts.
+    for (auto [command, json] : answers)
+        EXPECT_EQ(session.run("return JSON.stringify(await window.__DOVREL_HOST__.invoke('" + std::string(command) + "'))"),
+                  "RESULT " + json_string(json))
+            << command;
+    EXPECT_EQ(session.run("const m = await window.__DOVREL_HOST__.invoke('available_monitors'); "
+                          "return [m.length, m[0].size.width, m[0].size.height]"),
+              "RESULT [1,1920,1080]");
+    EXPECT_EQ(session.run("return (await window.__DOVREL_HOST__.invoke('monitor_from_point', {x: 10, y: 10})) !== null"),
+              "RESULT true");
+    EXPECT_EQ(session.run("return await window.__DOVREL_HOST__.invoke('monitor_from_point', {x: 5000, y: 10})"),
+              "RESULT null");
+
+    // The page hears about resizes through its listener, and stops hearing once it unlistens.
+    ASSERT_EQ(session.run("window.__sizes = []; window.__stop = await window.__DOVREL_HOST__.listen('resize', "
+                          "(e) => window.__sizes.push(e.payload)); return null"),
+              "RESULT null");
+    Window w = session.app_window();
+    XResizeWindow(session.x(), w, 1280, 720);
+    XFlush(session.x());
+    EXPECT_TRUE(wait_until([&] {
+        return session.run("return window.__sizes.some((s) => s.width === 1280 && s.height === 720)") == "RESULT true";
+    }));
+    ASSERT_EQ(session.run("window.__stop(); window.__sizes = []; return null"), "RESULT null");
+    XResizeWindow(session.x(), w, 1300, 700);
+    XFlush(session.x());
+    EXPECT_TRUE(wait_until([&] {
+        return session.run("return await window.__DOVREL_HOST__.invoke('window_inner_size')") ==
+               "RESULT {\"width\":1300,\"height\":700}";
+    }));
+    EXPECT_EQ(session.run("return window.__sizes.length"), "RESULT 0");
 }
 
 TEST_F(X11Test, MovesAndEveryResizeEdgeReachTheWindowManager) {
