@@ -1,6 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
+  afterSignIn,
   agentNames,
+  askName,
+  setAfterSignIn,
+  setAskName,
   coordHeld,
   feedSeen,
   mergeAgentNames,
@@ -57,6 +61,21 @@ describe('guarded storage', () => {
       storePanelWidth(500, 1200);
     }).not.toThrow();
     expect(panelWidth(1200)).toBe(360);
+  });
+
+  it('keeps window choices on their defaults when session storage throws', () => {
+    sessionStorage.setItem('dovrel.ask-name', '1');
+    sessionStorage.setItem('dovrel.session-display', '{"group": "machine"}');
+    vi.spyOn(window, 'sessionStorage', 'get').mockReturnValue(failing as unknown as Storage);
+    expect(askName()).toBe(false);
+    expect(sessionDisplay().group).toBe('none');
+    expect(projectsDisplay()).toEqual({ order: 'active', last: true, people: true });
+    expect(() => {
+      setAskName(true);
+      setAfterSignIn('/connect?code=x');
+      setNewTitle('t');
+    }).not.toThrow();
+    expect(afterSignIn()).toBeNull();
   });
 
   it('drops a write that storage refuses and keeps the earlier value', () => {
