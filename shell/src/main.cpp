@@ -57,6 +57,7 @@ int run_application() {
     dovrel::probe::install(host, chrome);
 #endif
     host.run();
+    host.bridge().drain();  // no command may outlive the chrome it uses
     return 0;
 }
 

@@ -56,13 +56,19 @@ struct Bridge::Worker {
         job->reply(true, job->command->run(job->args));
     }
     Worker() { pool = g_thread_pool_new(run, nullptr, 4, FALSE, nullptr); }
-    ~Worker() { g_thread_pool_free(pool, FALSE, TRUE); }
+    ~Worker() { drain(); }
+    void drain() {
+        if (pool) g_thread_pool_free(pool, FALSE, TRUE);
+        pool = nullptr;
+    }
 };
 
 Bridge::Bridge(std::string allowed_origin)
     : allowed_origin_(std::move(allowed_origin)), worker_(std::make_unique<Worker>()) {}
 
 Bridge::~Bridge() = default;
+
+void Bridge::drain() { worker_->drain(); }
 
 void Bridge::add(Command command) {
     std::string name = command.name;
@@ -144,6 +150,10 @@ void Bridge::handle(std::string_view origin, std::string_view message, Reply rep
     }
     if (call.command->run_on == RunOn::Main) {
         reply(true, call.command->run(call.args));
+        return;
+    }
+    if (!worker_->pool) {
+        reply(false, "the program is closing");
         return;
     }
     g_thread_pool_push(worker_->pool, new Worker::Job{call.command, std::move(call.args), std::move(reply)},

@@ -67,6 +67,9 @@ public:
     // otherwise runs the command where it belongs and replies once.
     void handle(std::string_view origin, std::string_view message, Reply reply);
 
+    // Waits for commands still running on workers; later calls are refused.
+    void drain();
+
 private:
     struct Worker;
     std::string allowed_origin_;
