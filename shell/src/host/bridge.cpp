@@ -112,25 +112,25 @@ ParsedCall Bridge::parse(std::string_view message) const {
         g_object_unref(parser);
         return call;
     }
-    for (const ArgSpec &spec : command.args) {
-        JsonNode *value = args_obj ? json_object_get_member(args_obj, spec.name.c_str()) : nullptr;
+    for (const ArgDecl &arg : command.args) {
+        JsonNode *value = args_obj ? json_object_get_member(args_obj, arg.name.c_str()) : nullptr;
         if (!value) {
-            call.error = "command " + name + " needs the argument " + spec.name;
+            call.error = "command " + name + " needs the argument " + arg.name;
             break;
         }
-        if (spec.type == ArgType::Number) {
+        if (arg.type == ArgType::Number) {
             double d;
             if (!number_of(value, d)) {
-                call.error = "command " + name + ": argument " + spec.name + " must be a number";
+                call.error = "command " + name + ": argument " + arg.name + " must be a number";
                 break;
             }
-            call.args.set(spec.name, d);
+            call.args.set(arg.name, d);
         } else {
             if (!JSON_NODE_HOLDS_VALUE(value) || json_node_get_value_type(value) != G_TYPE_STRING) {
-                call.error = "command " + name + ": argument " + spec.name + " must be text";
+                call.error = "command " + name + ": argument " + arg.name + " must be text";
                 break;
             }
-            call.args.set(spec.name, std::string(json_node_get_string(value)));
+            call.args.set(arg.name, std::string(json_node_get_string(value)));
         }
     }
     if (call.error.empty()) call.command = &command;

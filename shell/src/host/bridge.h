@@ -16,7 +16,7 @@ namespace dovrel::host {
 
 enum class ArgType { Number, Text };
 
-struct ArgSpec {
+struct ArgDecl {
     std::string name;
     ArgType type;
 };
@@ -37,7 +37,7 @@ enum class RunOn { Main, Worker };
 
 struct Command {
     std::string name;
-    std::vector<ArgSpec> args;
+    std::vector<ArgDecl> args;
     RunOn run_on;
     std::function<std::string(const Args &)> run;  // returns the answer as JSON text
 };
