@@ -64,13 +64,14 @@ if [ "$bare" = 0 ]; then
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
+    || { cat "$work/openbox.log" >&2; echo "with-display: openbox did not start" >&2; exit 2; }
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
   pids+=($!)
-  # The compositor owns _NET_WM_CM_S0 once it is running.
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && [ -n "$(xprop -display "$DISPLAY" -root 2>/dev/null | head -c1)" ] && break
-    sleep 0.05
-  done
+  # xcompmgr exits at once when it cannot composite; give it a moment to say so.
+  sleep 0.2
+  kill -0 "${pids[-1]}" 2>/dev/null \
+    || { cat "$work/xcompmgr.log" >&2; echo "with-display: xcompmgr did not start" >&2; exit 2; }
 fi
 
 set +e
