@@ -17,7 +17,8 @@ function heading(ask: Ask, step: Step | null): string {
   if (!step) return ask.title.replace(/`/g, '');
   if (step.kind === 'execute') return 'Run a command';
   const target = stepTarget(step).text;
-  const name = target.split('/').pop() ?? target;
+  const path = step.locations[0]?.path ?? step.diffs[0]?.path ?? ask.diffs[0]?.path ?? target;
+  const name = path.replace(/^file:\/\//, '').split('/').pop() || target;
   if (step.kind === 'edit') return `Edit ${name}`;
   if (step.kind === 'delete') return `Delete ${name}`;
   return `${stepVerb(step)} ${target}`;

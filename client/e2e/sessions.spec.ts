@@ -1,0 +1,120 @@
+// A session from start to continue, in Chromium against the development server and a simulated runner.
+import { expect, test, type Page } from '@playwright/test';
+import { makeAccount, type Account } from './support/account.ts';
+import { startRunner, type TestRunner } from './support/runner.ts';
+
+async function call<T>(account: Account, method: string, p: string, body?: unknown): Promise<T> {
+  const res = await fetch(account.base + p, {
+    method,
+    headers: { Authorization: `Bearer ${account.token}`, ...(body === undefined ? {} : { 'Content-Type': 'application/json' }) },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await res.text();
+  if (!res.ok) throw new Error(`${method} ${p} answered ${res.status}: ${text}`);
+  return (text ? JSON.parse(text) : undefined) as T;
+}
+
+async function withProject(account: Account): Promise<string> {
+  const me = await call<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me');
+  const project = await call<{ key: string }>(account, 'POST', `/v1/workspaces/${me.workspaces[0].id}/projects`, {
+    name: 'Storefront',
+    key: 'SHOP',
+    color: '#4F8FE0',
+    goal: null,
+    repository: null,
+    open_to_workspace: true,
+  });
+  return project.key;
+}
+
+async function signIn(page: Page, account: Account, address: string): Promise<void> {
+  await page.goto(`${account.base}/sign-in`);
+  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
+  await page.goto(account.base + address);
+}
+
+/** The approve button is held for a second, as a person would. */
+async function hold(page: Page, name: string): Promise<void> {
+  const button = page.getByRole('button', { name, exact: true });
+  await button.hover();
+  await page.mouse.down();
+  await page.waitForTimeout(1300);
+  await page.mouse.up();
+}
+
+let runner: TestRunner | null = null;
+test.afterEach(async () => {
+  await runner?.remove();
+  runner = null;
+});
+
+test('a session starts on a prompt without a task, asks, queues, pauses offline, and is renamed, ended and continued', async ({ page }) => {
+  test.setTimeout(120_000);
+  const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!, 'Tess Marlow');
+  const key = await withProject(account);
+  runner = await startRunner({ email: account.email, name: 'Tess laptop', paceMs: 40 });
+
+  await signIn(page, account, `/w/${account.slug}/p/${key}/sessions`);
+  await expect(page.getByText('No sessions in this project yet')).toBeVisible();
+  await page.getByRole('button', { name: 'New session' }).first().click();
+  await expect(page.getByRole('heading', { name: 'What should we build?' })).toBeVisible();
+  const start = page.getByRole('button', { name: 'Start the session' });
+  await expect(start).toBeDisabled();
+  await page.getByRole('textbox', { name: 'What should we build?' }).fill('Make the checkout faster on phones');
+  await start.click();
+
+  // The steps arrive, then the agent asks before it edits.
+  await expect(page).toHaveURL(/\/sessions\/s_/);
+  await expect(page.getByText('Make the checkout faster on phones', { exact: false }).first()).toBeVisible();
+  await expect(page.getByRole('button', { name: /^Read README\.md/ })).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByText('Edit README.md', { exact: true })).toBeVisible({ timeout: 20_000 });
+  await expect(page.getByText('Waiting on you').first()).toBeVisible();
+  await expect(page.getByRole('region', { name: 'Checklist' })).toContainText('Make the change');
+
+  // While it waits on an answer, Enter puts the message in the queue; it goes once the session is idle.
+  const box = page.getByRole('textbox', { name: 'Message' });
+  await box.fill('Also look at the cart');
+  await box.press('Enter');
+  await expect(page.getByRole('status', { name: 'Queued' })).toContainText('Also look at the cart');
+  await expect(box).toHaveValue('');
+  await expect(page.locator('.bubble', { hasText: 'Also look at the cart' })).toHaveCount(0);
+  await hold(page, 'Allow');
+  await expect(page.getByText('You allowed it', { exact: false }).first()).toBeVisible({ timeout: 15_000 });
+
+  // The turn ends with changes and a full checklist; the queued message goes by itself.
+  await expect(page.getByRole('region', { name: 'Checklist' })).toContainText('3 of 3', { timeout: 30_000 });
+  await expect(page.locator('.bubble', { hasText: 'Also look at the cart' })).toBeVisible({ timeout: 30_000 });
+  await expect(page.getByRole('status', { name: 'Queued' })).toHaveCount(0);
+  await page.getByRole('button', { name: 'Session menu' }).click();
+  await expect(page.getByRole('menuitem', { name: /Review the changes/ })).toBeEnabled();
+  await page.keyboard.press('Escape');
+  await expect(page.locator('.toolbar .pill')).toHaveText('Idle', { timeout: 30_000 });
+
+  // The runner stops: the session pauses; it starts again: the session comes back.
+  await runner.stop();
+  await expect(page.locator('.toolbar .pill')).toHaveText('Machine offline', { timeout: 15_000 });
+  await expect(page.getByText('Tess laptop is offline. The session is paused', { exact: false })).toBeVisible();
+  await expect(box).toHaveAttribute('placeholder', 'The machine is offline');
+  await runner.start();
+  await expect(page.locator('.toolbar .pill')).toHaveText('Idle', { timeout: 15_000 });
+
+  // Rename with F2, blanks collapsed.
+  await page.locator('body').click({ position: { x: 5, y: 400 } });
+  await page.keyboard.press('F2');
+  const name = page.getByRole('textbox', { name: 'Session name' });
+  await name.fill('Faster   checkout');
+  await name.press('Enter');
+  await expect(page.locator('.toolbar-title')).toHaveText('Faster checkout');
+
+  // End, then continue in a new session.
+  await page.getByRole('button', { name: 'Session menu' }).click();
+  await page.getByRole('menuitem', { name: 'End session' }).click();
+  const dialog = page.getByRole('dialog', { name: 'End this session?' });
+  await dialog.getByRole('button', { name: 'End session' }).click();
+  await expect(page.getByText('This session has ended.')).toBeVisible();
+  const first = page.url();
+  await page.getByRole('button', { name: 'Continue in a new session' }).click();
+  await expect(page).not.toHaveURL(first);
+  await expect(page).toHaveURL(/\/sessions\/s_/);
+  await expect(page.getByText('when you pressed Continue', { exact: false })).toBeVisible({ timeout: 15_000 });
+});
