@@ -14,6 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <atomic>
 #include <sstream>
 #include <thread>
 
@@ -479,4 +484,59 @@ TEST_F(X11Test, OutsideAddressesGoToTheDefaultHandler) {
     }
     if (children) XFree(children);
     EXPECT_EQ(windows, 1);
+}
+
+// A page of another origin, served from this test over HTTP.
+class OtherOrigin {
+public:
+    OtherOrigin() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        listen(fd_, 8);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                if (poll(&p, 1, 100) <= 0) continue;
+                int c = accept(fd_, nullptr, nullptr);
+                if (c < 0) continue;
+                char buf[4096];
+                (void)!read(c, buf, sizeof buf);
+                const std::string body = "<!doctype html><title>elsewhere</title><p>another origin</p>";
+                const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                (void)!write(c, reply.data(), reply.size());
+                close(c);
+            }
+        });
+    }
+    ~OtherOrigin() {
+        stop_ = true;
+        thread_.join();
+        close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(X11Test, PagesOfOtherOriginsGetNoBridge) {
+    OtherOrigin elsewhere;
+    start_probe();
+    EXPECT_EQ(session.run("return '__DOVREL_HOST__' in window"), "RESULT true");
+    // Our page's own world holds no channel to the host: only the bridge object does.
+    EXPECT_EQ(session.run("return typeof (window.webkit && window.webkit.messageHandlers)"), "RESULT \"undefined\"");
+    session.run("location.href = '" + elsewhere.url() + "'; return null;");
+    EXPECT_TRUE(wait_until([&] { return session.run("return document.title") == "RESULT \"elsewhere\""; }, 10s));
+    EXPECT_EQ(session.run("return '__DOVREL_HOST__' in window"), "RESULT false");
+    EXPECT_EQ(session.run("return typeof (window.webkit && window.webkit.messageHandlers)"), "RESULT \"undefined\"");
 }
