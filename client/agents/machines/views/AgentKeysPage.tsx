@@ -26,8 +26,8 @@ export function AgentKeysPage({ workspace }: PlaceProps) {
         ) : table.rows.length === 0 ? (
           <p className="muted">No machine yet. Add one in Machines.</p>
         ) : (
-          <div className="keys" role="table" aria-label="Agents on each machine" style={{ ['--cols' as string]: table.columns }}>
-            <div className="keys-row head" role="row">
+          <div className="akeys" role="table" aria-label="Agents on each machine" style={{ ['--cols' as string]: table.columns }}>
+            <div className="akeys-row head" role="row">
               <span role="columnheader">Machine</span>
               {table.agents.map((a) => (
                 <span key={a.id} role="columnheader">
@@ -36,7 +36,7 @@ export function AgentKeysPage({ workspace }: PlaceProps) {
               ))}
             </div>
             {table.rows.map((row) => (
-              <div key={row.machine.id} className="keys-row" role="row">
+              <div key={row.machine.id} className="akeys-row" role="row">
                 <span role="cell">
                   {row.machine.name} {row.tag && <span className="chip">{row.tag}</span>}
                 </span>

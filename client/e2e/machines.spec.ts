@@ -1,0 +1,91 @@
+// The Machines page in Chromium: a join token from "Add a machine" joins a real runner, and an agent
+// is added by the command that starts it.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { expect, test } from '@playwright/test';
+import { makeAccount } from './support/account.ts';
+import { TEST_AGENT_COMMAND } from './support/runner.ts';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const tsx = path.join(root, 'node_modules/.bin/tsx');
+const cli = path.join(root, 'devserver/src/runner/cli.ts');
+
+function runner(args: string[], state: string, base: string): ChildProcess {
+  return spawn(tsx, [cli, ...args, '--state', state, '--server', base], { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+async function done(child: ChildProcess): Promise<void> {
+  let out = '';
+  child.stdout!.on('data', (d) => (out += d));
+  child.stderr!.on('data', (d) => (out += d));
+  const [code] = await once(child, 'exit');
+  if (code !== 0) throw new Error(`the runner failed (${code}): ${out}`);
+}
+
+let running: ChildProcess | null = null;
+let folder: string | null = null;
+test.afterEach(async () => {
+  if (running && running.exitCode === null) {
+    running.kill('SIGTERM');
+    await once(running, 'exit');
+  }
+  running = null;
+  if (folder) rmSync(folder, { recursive: true, force: true });
+  folder = null;
+});
+
+test('adding a machine shows the join command, the runner joins with it, and an agent is added by its command', async ({ page }) => {
+  test.setTimeout(90_000);
+  const account = await makeAccount(process.env.DOVREL_E2E_URL!, 'Milo Brandt');
+  await page.goto(`${account.base}/sign-in`);
+  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
+  await page.goto(`${account.base}/w/${account.slug}/settings/machines`);
+  await expect(page.getByText('No machines yet')).toBeVisible();
+
+  const made = page.waitForResponse((r) => r.url().endsWith('/v1/machines/join-tokens') && r.request().method() === 'POST');
+  await page.getByRole('button', { name: 'Add a machine' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Add a machine' });
+  const token = (await (await made).json()) as { token: string; command: string };
+  await expect(dialog.getByText(`dovrel machine join ${token.token.slice(0, 8)}\u2026`)).toBeVisible();
+  await expect(dialog.getByText('The join token works for', { exact: false })).toBeVisible();
+  await expect(dialog.getByText('Waiting for the machine to connect')).toBeVisible();
+  expect(token.command).toContain(token.token);
+
+  // The runner joins with the token the dialog made, and comes online.
+  folder = mkdtempSync(path.join(tmpdir(), 'dovrel-e2e-machine-'));
+  const state = path.join(folder, 'state');
+  await done(runner(['machine', 'join', token.token, '--name', 'Milo desktop'], state, account.base));
+  running = runner(['machine', 'run'], state, account.base);
+  await expect(dialog.getByText('Milo desktop joined')).toBeVisible({ timeout: 20_000 });
+  await dialog.getByRole('button', { name: 'Done' }).click();
+
+  const card = page.getByRole('article', { name: 'Milo desktop' });
+  await expect(card.getByText('Online')).toBeVisible({ timeout: 15_000 });
+  await expect(card.getByText('No shared folders')).toBeVisible();
+
+  // An agent added by its command: checked first, then added.
+  await card.getByRole('button', { name: 'More for Milo desktop' }).click();
+  await page.getByRole('menuitem', { name: 'Add an agent' }).click();
+  await page.getByRole('dialog', { name: 'Add an agent' }).getByRole('button', { name: 'Add one by its command' }).click();
+  const byCommand = page.getByRole('dialog', { name: 'Add one by its command' });
+  const add = byCommand.getByRole('button', { name: 'Add agent' });
+  await byCommand.getByRole('textbox', { name: 'Command' }).fill(TEST_AGENT_COMMAND);
+  await expect(add).toBeDisabled();
+  await byCommand.getByRole('button', { name: 'Check', exact: true }).click();
+  await expect(byCommand.getByText('It answered as Echo Agent 0.3.1')).toBeVisible({ timeout: 15_000 });
+  await expect(byCommand.getByRole('textbox', { name: 'Name' })).toHaveValue('Echo Agent');
+  // Editing the command after the check asks for another check.
+  await byCommand.getByRole('textbox', { name: 'Command' }).fill(`${TEST_AGENT_COMMAND} `);
+  await byCommand.getByRole('textbox', { name: 'Command' }).fill(`${TEST_AGENT_COMMAND} --quiet`);
+  await expect(add).toBeDisabled();
+  await byCommand.getByRole('button', { name: 'Check', exact: true }).click();
+  await expect(byCommand.getByText('It answered as Echo Agent 0.3.1')).toBeVisible({ timeout: 15_000 });
+  await byCommand.getByRole('textbox', { name: 'Name' }).fill('Echo');
+  await add.click();
+  await expect(byCommand).toHaveCount(0);
+  await expect(card.getByRole('button', { name: 'Echo' })).toBeVisible({ timeout: 15_000 });
+});
