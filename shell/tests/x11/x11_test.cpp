@@ -166,6 +166,9 @@ TEST_F(X11Test, TheProgramsWindowHasItsClassSizeLimitsAndRoundedShape) {
                 std::filesystem::exists(sandbox));
     EXPECT_EQ(app->stop(), 0);
     EXPECT_FALSE(std::filesystem::exists(sandbox));
+    // A normal run has nothing to report: in particular exactly one engine
+    // work source was found and wrapped.
+    EXPECT_EQ(app->stderr_text().find("dovrel-work:"), std::string::npos) << app->stderr_text();
 }
 
 TEST_F(X11Test, CornerRadiusFromThePageReshapesAndResizesReapply) {
