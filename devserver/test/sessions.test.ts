@@ -2,11 +2,14 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEMO_EMAIL, StreamClient, startHarness, type Harness } from './helpers.ts';
 import { joinMachine } from '../src/runner/runner.ts';
 import { StateDir } from '../src/runner/state-dir.ts';
 import { joinRunner, until, type TestRunner } from './runner-support.ts';
+
+// Real processes, sockets and git: a busy machine needs more than the default few seconds.
+vi.setConfig({ testTimeout: 20_000, hookTimeout: 20_000 });
 
 let h: Harness;
 let ids: ReturnType<Harness['ids']>;

@@ -73,6 +73,8 @@ export class Runner {
   private stopped = false;
   private retry: NodeJS.Timeout | null = null;
   private readonly sessions = new Map<string, SessionPlay>();
+  /** Worktrees are made and removed one at a time: an ended session's branch moves to its successor. */
+  private worktreeWork: Promise<unknown> = Promise.resolve();
   /** Settles when the runner stops for good: 0 when asked to, 3 when the server refused it. */
   readonly done: Promise<number>;
   private finish!: (code: number) => void;
@@ -145,6 +147,12 @@ export class Runner {
 
   private reply(message: Record<string, unknown>, answer: Record<string, unknown>): void {
     this.send({ type: 'reply', request_id: message.request_id, ...answer });
+  }
+
+  private oneAtATime<T>(work: () => Promise<T>): Promise<T> {
+    const next = this.worktreeWork.then(work, work);
+    this.worktreeWork = next.catch(() => {});
+    return next;
   }
 
   private play(sessionId: string): SessionPlay {
@@ -265,7 +273,7 @@ export class Runner {
       try {
         const folder = String(session.folder ?? '');
         if (folder) {
-          const made = await this.worktreeFor(sessionId, folder, String(session.branch ?? ''));
+          const made = await this.oneAtATime(() => this.worktreeFor(sessionId, folder, String(session.branch ?? '')));
           worktree = made.worktree;
           play.base = made.base;
           this.send({ type: 'turn_started', session_id: sessionId, base: made.baseName });
@@ -328,6 +336,10 @@ export class Runner {
     play?.controller?.abort();
     if (play?.playing) await play.playing;
     this.sessions.delete(sessionId);
+    await this.oneAtATime(() => this.removeWorktree(sessionId));
+  }
+
+  private async removeWorktree(sessionId: string): Promise<void> {
     const worktree = this.options.state.worktree(sessionId);
     if (!existsSync(worktree)) return;
     await commitAll(worktree, 'Left when the session ended').catch(() => {});
@@ -337,7 +349,11 @@ export class Runner {
     if (existsSync(worktree)) rmSync(worktree, { recursive: true, force: true });
   }
 
-  private async discard(message: Record<string, unknown>): Promise<void> {
+  private discard(message: Record<string, unknown>): Promise<void> {
+    return this.oneAtATime(() => this.discardBranch(message));
+  }
+
+  private async discardBranch(message: Record<string, unknown>): Promise<void> {
     const folder = String(message.folder ?? '');
     const branch = String(message.branch ?? '');
     try {
