@@ -37,9 +37,9 @@ export interface ConversationFacts {
 }
 
 /** Paragraphs of a text; the agent's Markdown is shown as written. */
-export function Prose({ text }: { text: string }) {
+export const Prose = memo(function Prose({ text }: { text: string }) {
   return <div className="prose">{text}</div>;
-}
+});
 
 const ATTACH_ICONS: Record<string, typeof Image> = { image: Image, reference: Link, page: Globe, file: FileText };
 
@@ -80,10 +80,40 @@ function itemSteps(item: AgentItem): Step[] {
   return out;
 }
 
+const EMPTY: Step[] = [];
+
+/** What the first block's header counts: steps, asks, browser steps and secrets. */
+const itemSignature = (steps: readonly Step[]): string =>
+  `${steps.length}:${steps.filter((s) => s.ask).length}:${steps.filter((s) => s.kind.startsWith('tab_')).length}:${steps.some((s) => s.title.includes('run_with_secrets'))}`;
+
+/**
+ * The fold changes steps in place, so a block is redrawn when this text changes: every field a
+ * row or its detail shows leaves a mark in it.
+ */
+function stepsSignature(steps: readonly Step[]): string {
+  let sig = '';
+  for (const s of steps) {
+    sig += `${s.id}:${s.status}:${s.title.length}:${s.output?.length ?? -1}:${s.target ?? ''}:${s.diffs.length}:${s.locations.length}:${s.exitCode ?? ''}:${s.ask ? `${s.ask.requestId}=${String(s.ask.answer)}` : ''};`;
+  }
+  return sig;
+}
+
 function Card({ part, facts, first, live, steps }: { part: Part; facts: ConversationFacts; first: boolean; live: boolean; steps: Step[] }) {
   switch (part.kind) {
     case 'steps':
-      return <StepsBlock steps={part.steps} viewer={facts.viewer} first={first} live={live} itemSteps={steps} sessionId={facts.sessionId} machine={facts.machine} />;
+      return (
+        <StepsBlock
+          steps={part.steps}
+          signature={stepsSignature(part.steps)}
+          viewer={facts.viewer}
+          first={first}
+          live={live}
+          itemSteps={first ? steps : EMPTY}
+          itemSignature={first ? itemSignature(steps) : ''}
+          sessionId={facts.sessionId}
+          machine={facts.machine}
+        />
+      );
     case 'ask':
       return <AskCard ask={part.ask} step={null} viewer={facts.viewer} sessionId={facts.sessionId} machine={facts.machine} />;
     case 'error':

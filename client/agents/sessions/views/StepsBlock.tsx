@@ -1,7 +1,7 @@
 // A run of the agent's steps: a header with the count, one row per step with its verb, target and
 // outcome, the detail of the row that is open, and the block's open ask last. Very long runs show
 // their latest rows and fold the earlier ones behind a button.
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import { ChevronDown, ChevronRight, LoaderCircle } from 'lucide-react';
 import { hasDetail, isThinking, stepIcon, stepOutcome, stepsHeader, stepTarget, stepVerb, type Step, type Viewer } from '../fold/index.ts';
 import { AskCard } from './AskCard.tsx';
@@ -12,6 +12,9 @@ const SHOWN_ROWS = 150;
 
 interface StepsBlockProps {
   steps: Step[];
+  /** Changes whenever anything the block shows changes (the fold edits steps in place). */
+  signature: string;
+  itemSignature: string;
   viewer: Viewer;
   first: boolean;
   live: boolean;
@@ -21,7 +24,7 @@ interface StepsBlockProps {
   machine: string | null;
 }
 
-export function StepsBlock({ steps, viewer, first, live, itemSteps, sessionId, machine }: StepsBlockProps) {
+function StepsBlockInner({ steps, viewer, first, live, itemSteps, sessionId, machine }: StepsBlockProps) {
   const [folded, setFolded] = useState(false);
   const [open, setOpen] = useState<string | null>(null);
   const [all, setAll] = useState(false);
@@ -88,3 +91,17 @@ export function StepsBlock({ steps, viewer, first, live, itemSteps, sessionId, m
     </div>
   );
 }
+
+export const StepsBlock = memo(
+  StepsBlockInner,
+  (a, b) =>
+    a.steps === b.steps &&
+    a.signature === b.signature &&
+    a.itemSignature === b.itemSignature &&
+    a.first === b.first &&
+    a.live === b.live &&
+    a.viewer.meId === b.viewer.meId &&
+    a.viewer.owner?.id === b.viewer.owner?.id &&
+    a.sessionId === b.sessionId &&
+    a.machine === b.machine,
+);
