@@ -4,6 +4,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEMO_EMAIL, StreamClient, startHarness, type Harness } from './helpers.ts';
+import { appendEvent, applyRecordState, createFold, stepOutcome, stepsHeader, stepTarget, stepVerb, type AgentItem } from '../../client/agents/sessions/fold/index.ts';
 import { joinMachine } from '../src/runner/runner.ts';
 import { StateDir } from '../src/runner/state-dir.ts';
 import { joinRunner, until, type TestRunner } from './runner-support.ts';
@@ -131,6 +132,39 @@ describe('a session on the runner', () => {
     expect(kindsInLog).toEqual(
       expect.arrayContaining(['session.started:starting', 'session.state_changed:running', 'session.state_changed:waiting_on_you', 'session.state_changed:idle', 'session.progress:running']),
     );
+  });
+
+  it('its events fold into the page the client shows', async () => {
+    const id = await start();
+    const ask = await openAsk(id);
+    await as(robin).post(`/sessions/${id}/answer`, { request_id: ask.request_id, option_id: 'allow' });
+    await stateIs(id, 'idle');
+    const loaded = await as(robin).get(`/sessions/${id}`);
+    const fold = createFold();
+    for (const event of loaded.body.events) appendEvent(fold, event);
+    applyRecordState(fold, loaded.body.session.state);
+    const viewer = { meId: ids.people.demo, owner: loaded.body.session.owner };
+    expect(fold.items.map((i) => i.type)).toEqual(['prompt', 'agent']);
+    const agent = fold.items[1] as AgentItem;
+    const steps = agent.parts.flatMap((p) => (p.kind === 'steps' ? p.steps : [])).filter((s) => s.kind !== 'think');
+    const notes = `notes/${path.basename(record(id).branch)}.md`;
+    expect(steps.map((s) => [stepVerb(s), stepTarget(s).text, stepTarget(s).place, stepOutcome(s, viewer).text])).toEqual([
+      ['Read', 'README.md:1', null, '3 lines'],
+      ['Find', '"checkout"', 'in the repository', '2 files'],
+      ['Edit', 'README.md:1', null, 'You allowed it \u00b7 +4'],
+      ['Edit', `${notes}:1`, null, '+3'],
+      ['Run', 'git status --short', null, 'exit 0'],
+    ]);
+    expect(stepsHeader(steps, viewer, false)).toEqual(['5 steps', 'asked you once']);
+    expect(fold.checklist?.entries.map((e) => e.status)).toEqual(['completed', 'completed', 'completed']);
+    expect(fold.changes?.files).toEqual([
+      { path: 'README.md', added: 4, removed: 0 },
+      { path: notes, added: 3, removed: 0 },
+    ]);
+    expect(fold.settings.usage).toEqual({ used: 23000, size: 200000 });
+    expect(fold.settings.model?.current).toBe('default');
+    expect(fold.followUps).toHaveLength(2);
+    expect(fold.finished).toBe(false);
   });
 
   it('a refused edit leaves the file alone', async () => {

@@ -137,7 +137,7 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     }
 
     const word = searchWord(t.text);
-    const search = tool({ title: `Search for "${word}"`, kind: 'search', target: `"${word}" in ${path.basename(wt)}` });
+    const search = tool({ title: `Search for "${word}"`, kind: 'search', target: `"${word}"` });
     await step();
     const grep = await git(wt, 'grep', '-n', '-I', '-i', '--fixed-strings', '-e', word);
     finished({ id: search, status: 'completed', output: grep.code === 0 ? grep.stdout.trimEnd() : 'No matches found.' });
