@@ -65,6 +65,7 @@ function StepsBlockInner({ steps, viewer, first, live, itemSteps, sessionId, mac
                     className="step-row"
                     disabled={!detail}
                     aria-expanded={detail ? isOpen : undefined}
+                    aria-label={`${stepVerb(step)} ${target.text}${target.place ? ` ${target.place}` : ''}: ${outcome.text}`}
                     onClick={() => setOpen(isOpen ? null : step.id)}
                   >
                     <span className="step-icon">
