@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Joins a simulated runner to the development server for an account and runs it, sharing a small git
-# repository, so sessions can start at once. The server keeps everything in memory, so the machine is
-# joined afresh on every start. Usage: scripts/start-runner.sh [server address] [email]
+# repository, so sessions can start at once. Usage: scripts/start-runner.sh [server address] [email]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +19,21 @@ if [[ ! -d $repo/.git ]]; then
   git -C "$repo" init -q -b main
   git -C "$repo" add -A
   git -C "$repo" -c user.name="Dovrel Dore" -c user.email=demo@dovrel.invalid commit -q -m "The storefront as it stands"
+fi
+
+child=""
+trap '[[ -n $child ]] && kill "$child" 2>/dev/null; exit 0' INT TERM
+
+# A machine joined before runs again as it was; a server that no longer knows it (it keeps everything in
+# memory) refuses it with status 3, and then it joins afresh.
+if [[ -f $state/machine.json ]]; then
+  "${runner[@]}" machine share "$repo" >/dev/null
+  "${runner[@]}" machine run &
+  child=$!
+  wait "$child" && exit 0
+  code=$?
+  child=""
+  [[ $code -eq 3 ]] || exit "$code"
 fi
 
 token=$(SERVER="$server" EMAIL="$email" node -e '

@@ -405,6 +405,6 @@ function walk(root: string, prefix: string, limit: number, out: string[] = []): 
 
 /** The name the agent gives its session: the prompt's first words. */
 export function agentTitle(prompt: string): string {
-  const words = prompt.replace(/\s+/g, ' ').trim().split(' ').slice(0, 6).join(' ').replace(/[.,:;!?]+$/, '');
+  const words = (prompt.trim().split(/\n\s*\n/)[0] ?? '').replace(/\s+/g, ' ').trim().split(' ').slice(0, 6).join(' ').replace(/[.,:;!?]+$/, '');
   return words ? words[0].toUpperCase() + words.slice(1) : 'New session';
 }

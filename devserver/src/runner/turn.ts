@@ -105,7 +105,8 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     t.send({ type: 'tool_update', ...update });
   };
   const plan = (entries: Plan) => t.send({ type: 'plan', entries });
-  const words = t.text.replace(/\s+/g, ' ').trim();
+  // What was asked: the first paragraph; closing instructions follow after a blank line.
+  const words = (t.text.trim().split(/\n\s*\n/)[0] ?? '').replace(/\s+/g, ' ').trim();
   const gist = words.length > 90 ? `${words.slice(0, 90)}…` : words;
 
   await say('agent_thought', `The owner asks: "${gist}". I should look at what is there before I change anything.`);

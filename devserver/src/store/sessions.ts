@@ -155,7 +155,9 @@ export function taskOf(store: Store, project: Project, number: number | null): S
 
 /** A first name for the session until its agent gives it one: the prompt's first words. */
 export function titleFromPrompt(prompt: string): string {
-  const words = prompt.replace(/\s+/g, ' ').trim();
+  // The request comes first; closing instructions follow after a blank line.
+  const first = prompt.trim().split(/\n\s*\n/)[0] ?? '';
+  const words = first.replace(/\s+/g, ' ').trim();
   if (words.length <= 60) return words || 'New session';
   const cut = words.slice(0, 60);
   return `${cut.slice(0, cut.lastIndexOf(' ') > 20 ? cut.lastIndexOf(' ') : 60)}…`;
