@@ -207,13 +207,12 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
 
   await commitAll(wt, `${t.title} (turn ${t.number})`);
   if (t.baseCommit) t.send({ type: 'changes', ...(await changesSince(wt, t.baseCommit)) });
-  if (t.first) {
-    plan([
-      { content: 'Read how the project is laid out', status: 'completed' },
-      { content: 'Make the change', status: 'completed' },
-      { content: 'Check the change', status: 'completed' },
-    ]);
-  }
+  // Whatever turn gets here finishes the checklist, also one that a stop or a lost machine cut short.
+  plan([
+    { content: 'Read how the project is laid out', status: 'completed' },
+    { content: 'Make the change', status: 'completed' },
+    { content: 'Check the change', status: 'completed' },
+  ]);
   t.send({ type: 'context_usage', used: 14000 + 9000 * t.number, size: 200000, cost: { amount: 0.04 * t.number, currency: 'USD' } });
   await say('agent_text', `Done. I changed the files on this branch and committed them; the changes are in the side panel.`);
   if (t.first) t.send({ type: 'follow_ups', questions: ['Add a test for this', 'Explain the change in a few lines'] });
