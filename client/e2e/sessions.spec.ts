@@ -98,6 +98,15 @@ test('a session starts on a prompt without a task, asks, queues, pauses offline,
   await runner.start();
   await expect(page.locator('.toolbar .pill')).toHaveText('Idle', { timeout: 15_000 });
 
+  // "@" and a word lists the session's files; Enter attaches the first and takes the word out.
+  await box.fill('Read @READ');
+  await expect(page.getByRole('listbox', { name: 'Suggestions' })).toContainText('Files in storefront');
+  await expect(page.getByRole('option', { name: /README\.md/ })).toBeVisible();
+  await box.press('Enter');
+  await expect(page.locator('.box-chips')).toContainText('README.md');
+  await expect(box).toHaveValue('Read ');
+  await box.fill('');
+
   // Rename with F2, blanks collapsed.
   await page.locator('body').click({ position: { x: 5, y: 400 } });
   await page.keyboard.press('F2');

@@ -12,6 +12,7 @@ import {
   canSend,
   composerPlaceholder,
   composerPrompt,
+  composerTaskText,
   contextMeter,
   editQueued,
   initialComposer,
@@ -31,18 +32,56 @@ import {
   type Outgoing,
 } from '../rules/index.ts';
 import { AttachedChips, GrowingBox, isMac, readFiles } from './box-parts.tsx';
+import { useBoxPopup, type FilesAnswer } from './box-popup.tsx';
 
 const message = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
-export function Composer({ session, settings, agentLabel }: { session: SessionRecord; settings: AgentSettings; agentLabel: string }) {
+export function Composer({ session, settings, agentLabel, agentName }: { session: SessionRecord; settings: AgentSettings; agentLabel: string; agentName: string }) {
   const [text, setText] = useState('');
   const [attachments, setAttachments] = useState<ComposerAttachment[]>([]);
   const [error, setError] = useState<string | null>(null);
   const [machine, setMachine] = useState<ComposerState>(() => initialComposer(session.state));
   const state = useRef(machine);
   const file = useRef<HTMLInputElement>(null);
-  const box = useRef<HTMLTextAreaElement>(null);
+  const [caret, setCaret] = useState(0);
+  const [tasks, setTasks] = useState<{ key: string; title: string; text: string }[]>([]);
   const sessionId = session.id;
+  const folderName = session.folder.split('/').filter(Boolean).pop() ?? session.folder;
+
+  useEffect(() => {
+    let live = true;
+    api.tasks(session.project_id).then(
+      (answer) => {
+        if (!live) return;
+        const list = (answer.tasks ?? []) as { key?: string; title?: string; description?: string | null; state?: string }[];
+        setTasks(
+          list
+            .filter((t) => t.key && t.state !== 'cancelled')
+            .map((t) => ({ key: t.key!, title: t.title ?? '', text: composerTaskText({ key: t.key!, title: t.title ?? '', description: t.description ?? null }) })),
+        );
+      },
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [session.project_id]);
+
+  const popup = useBoxPopup({
+    text,
+    caret,
+    setText,
+    attach: (a) => setAttachments((list) => [...list, a]),
+    listFiles: session.folder ? (query) => api.sessionFiles(sessionId, query) as unknown as Promise<FilesAnswer> : null,
+    filesHeading: `Files in ${folderName}`,
+    fileLimit: 8,
+    folderLimit: 0,
+    pause: 120,
+    failedText: 'The folder could not be listed.',
+    tasks,
+    commands: settings.commands,
+    commandsHeading: `${agentName} offers`,
+  });
 
   const run = (step: ComposerStep) => {
     state.current = step.state;
@@ -109,6 +148,7 @@ export function Composer({ session, settings, agentLabel }: { session: SessionRe
         </div>
       )}
       <div className="box">
+        {popup.view}
         <AttachedChips list={attachments} onRemove={(i) => setAttachments(attachments.filter((_, j) => j !== i))} />
         <GrowingBox
           max={180}
@@ -116,7 +156,11 @@ export function Composer({ session, settings, agentLabel }: { session: SessionRe
           aria-label="Message"
           placeholder={composerPlaceholder(session.state, isMac)}
           disabled={offline}
-          onChange={(e) => setText(e.target.value)}
+          onChange={(e) => {
+            setText(e.target.value);
+            setCaret(e.target.selectionStart ?? e.target.value.length);
+          }}
+          onSelect={(e) => setCaret(e.currentTarget.selectionStart ?? 0)}
           onPaste={(e) => {
             const files = Array.from(e.clipboardData.files);
             if (files.length > 0) {
@@ -132,6 +176,7 @@ export function Composer({ session, settings, agentLabel }: { session: SessionRe
             }
           }}
           onKeyDown={(e) => {
+            if (popup.onKey(e)) return;
             if ((isMac ? e.metaKey : e.ctrlKey) && e.key.toLowerCase() === 'u') {
               e.preventDefault();
               file.current?.click();

@@ -32,6 +32,7 @@ import {
   type ComposerAttachment,
 } from '../rules/index.ts';
 import { AttachedChips, GrowingBox, isMac, readFiles } from './box-parts.tsx';
+import { useBoxPopup, type FilesAnswer } from './box-popup.tsx';
 import '../../../assets/styles/sessions.css';
 
 type Popup = { kind: 'machine' | 'agent' | 'folder' | 'model' | 'effort' | 'recent' | 'templates' | 'more'; anchor: HTMLElement };
@@ -56,6 +57,26 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
   const agent = pickAgent(machine, agentId);
   const agentRecord = machine?.agents.find((a) => a.id === agent) ?? null;
   const folderShown = folder !== null && machine?.shares.includes(folder) ? folder : pickFolder(machine, project.repository);
+  const [caret, setCaret] = useState(0);
+  const agentShown = agent ? agentListName(agent, agentRecord?.name) : '';
+  const suggest = useBoxPopup({
+    text,
+    caret,
+    setText,
+    attach: (a) => setAttachments((held) => [...held, a]),
+    listFiles:
+      machine?.online && folderShown
+        ? (query) => api.sharedFiles(machine.id, folderShown, query) as unknown as Promise<FilesAnswer>
+        : null,
+    filesHeading: 'Files',
+    fileLimit: 6,
+    folderLimit: 3,
+    pause: 150,
+    failedText: 'The folder could not be read.',
+    tasks: [],
+    commands: agentRecord?.commands ?? [],
+    commandsHeading: `From ${agentShown}`,
+  });
   const ready = canStart({ machine, folder: folderShown, agentId: agent, text, hasTask: false, attachments: attachments.length });
 
   useEffect(() => {
@@ -220,6 +241,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
         <p className="muted">Say what to change. The agent works on its own branch on the machine you pick, and asks before anything risky.</p>
         {machinesError && <p className="err">{machinesError}</p>}
         <div className="box big">
+          {suggest.view}
           <AttachedChips list={attachments} onRemove={(i) => setAttachments(attachments.filter((_, j) => j !== i))} />
           <GrowingBox
             max={240}
@@ -227,7 +249,11 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
             aria-label="What should we build?"
             placeholder={boxPlaceholder(null)}
             autoFocus
-            onChange={(e) => setText(e.target.value)}
+            onChange={(e) => {
+              setText(e.target.value);
+              setCaret(e.target.selectionStart ?? e.target.value.length);
+            }}
+            onSelect={(e) => setCaret(e.currentTarget.selectionStart ?? 0)}
             onPaste={(e) => {
               const files = Array.from(e.clipboardData.files);
               if (files.length > 0) {
@@ -243,6 +269,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
               }
             }}
             onKeyDown={(e) => {
+              if (suggest.onKey(e)) return;
               const mod = isMac ? e.metaKey : e.ctrlKey;
               if (mod && e.key === 'Enter') {
                 e.preventDefault();

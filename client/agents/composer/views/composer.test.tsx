@@ -11,22 +11,23 @@ import type { SessionRecord } from '../../sessions/model/index.ts';
 import { Composer } from './Composer.tsx';
 
 const session = (state: string): SessionRecord =>
-  ({ id: 's1', state, owner: { id: 'u1', display_name: 'Ada Lovelace' }, agent: 'claude-code', agent_name: null }) as unknown as SessionRecord;
+  ({ id: 's1', project_id: 'p1', folder: '/work/storefront', state, owner: { id: 'u1', display_name: 'Ada Lovelace' }, agent: 'claude-code', agent_name: null }) as unknown as SessionRecord;
 
 function show(state: string) {
-  const view = render(<Composer session={session(state)} settings={emptySettings()} agentLabel="Claude Code on Ada laptop" />);
+  const view = render(<Composer session={session(state)} settings={emptySettings()} agentLabel="Claude Code on Ada laptop" agentName="Claude Code" />);
   const box = screen.getByRole('textbox', { name: 'Message' });
   const type = (text: string) => {
     fireEvent.change(box, { target: { value: text } });
     fireEvent.keyDown(box, { key: 'Enter' });
   };
-  const become = (next: string) => view.rerender(<Composer session={session(next)} settings={emptySettings()} agentLabel="Claude Code on Ada laptop" />);
+  const become = (next: string) => view.rerender(<Composer session={session(next)} settings={emptySettings()} agentLabel="Claude Code on Ada laptop" agentName="Claude Code" />);
   return { box, type, become };
 }
 
 beforeEach(() => {
   for (const key of Object.keys(fake.api)) delete fake.api[key];
   fake.api.cancel = vi.fn(async () => undefined);
+  fake.api.tasks = vi.fn(async () => ({ tasks: [], last_seq: 0 }));
 });
 afterEach(cleanup);
 

@@ -174,7 +174,7 @@ export function AgentCommandDialog({
           className="inp mono"
           value={command}
           placeholder="goose acp"
-          autoFocus
+          data-autofocus
           onChange={(e) => setCommand(e.target.value)}
           onKeyDown={(e) => {
             if (e.key === 'Enter') {
