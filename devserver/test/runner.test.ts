@@ -10,7 +10,6 @@ import { DEMO_EMAIL, startHarness, type Harness } from './helpers.ts';
 import { makeRepository, until } from './runner-support.ts';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
-const tsx = path.join(root, 'node_modules/.bin/tsx');
 const cli = path.join(root, 'devserver/src/runner/cli.ts');
 
 // Real processes, sockets and git: a busy machine needs more than the default few seconds.
@@ -31,7 +30,8 @@ afterEach(async () => {
 });
 
 function runner(...args: string[]): { child: ChildProcess; output: () => string; exited: Promise<number> } {
-  const child = spawn(tsx, [cli, ...args, '--state', path.join(dir, 'state'), '--server', h.base], {
+  // Node itself with tsx's loader, so the child's pid is the runner's and a kill reaches it.
+  const child = spawn(process.execPath, ['--import', 'tsx', cli, ...args, '--state', path.join(dir, 'state'), '--server', h.base], {
     cwd: root,
     env: { ...process.env, DOVREL_RUNNER_PACE_MS: '2' },
     stdio: ['ignore', 'pipe', 'pipe'],

@@ -9,7 +9,6 @@ import { fileURLToPath } from 'node:url';
 import { serverUrl } from './server.ts';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const tsx = path.join(root, 'node_modules/.bin/tsx');
 const cli = path.join(root, 'devserver/src/runner/cli.ts');
 
 /** The command of a small agent that answers the protocol's check, for "Add one by its command". */
@@ -57,8 +56,15 @@ function makeRepository(dir: string): string {
   return repo;
 }
 
+// Runners a failed test never stopped go when the test process does.
+const running = new Set<ChildProcess>();
+process.once('exit', () => {
+  for (const child of running) if (child.exitCode === null) child.kill('SIGKILL');
+});
+
 function runCli(args: string[], stateDir: string, base: string, paceMs: number): ChildProcess {
-  return spawn(tsx, [cli, ...args, '--state', stateDir, '--server', base, '--pace', String(paceMs)], {
+  // Node itself with tsx's loader, so the child's pid is the runner's and stopping it reaches it.
+  return spawn(process.execPath, ['--import', 'tsx', cli, ...args, '--state', stateDir, '--server', base, '--pace', String(paceMs)], {
     cwd: root,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -97,6 +103,8 @@ export async function startRunner(options: { email: string; name?: string; paceM
       if (child) return;
       const started = runCli(['machine', 'run'], stateDir, base, paceMs);
       child = started;
+      running.add(started);
+      started.once('exit', () => running.delete(started));
       let out = '';
       await new Promise<void>((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error(`the runner did not come online within 20 s: ${out}`)), 20_000);
