@@ -373,6 +373,9 @@ describe('who may open and steer a session', () => {
     expect(item).toMatchObject({ visibility: 'private', id, state: 'waiting_on_you', machine: 'Test box', owner: { display_name: 'Robin Hale' } });
     expect(item.title).toBeUndefined();
     expect(JSON.stringify(item)).not.toContain('checkout');
+    // Nor does the project's log, which everyone in the project follows.
+    await as(robin).post(`/sessions/${id}/rename`, { title: 'Secret checkout work' });
+    expect(JSON.stringify(h.store.events.get(ids.storefront))).not.toMatch(/checkout (faster|work)/i);
 
     // A guest cannot be picked; a member can, and then opens it.
     const refused = await as(robin).post(`/sessions/${id}/audience`, { audience: 'people', people: [ids.people.jonas] });

@@ -113,10 +113,10 @@ export function ownSession(store: Store, userId: string, sessionId: string, doin
   return session;
 }
 
-function eventPayload(store: Store, record: SessionRecord): Record<string, unknown> {
+/** What every project follower may read of a session: never its title, which a private session keeps to itself. */
+function eventPayload(record: SessionRecord): Record<string, unknown> {
   return {
     session_id: record.id,
-    title: record.title,
     agent: record.agent,
     agent_name: record.agent_name,
     owner: record.owner,
@@ -127,7 +127,7 @@ function eventPayload(store: Store, record: SessionRecord): Record<string, unkno
 }
 
 export function projectEvent(store: Store, session: Session, kind: string, actorId: string | null, extra: Record<string, unknown> = {}): void {
-  store.appendEvent(session.project_id, kind, actorId, { ...eventPayload(store, recordOf(session)), ...extra });
+  store.appendEvent(session.project_id, kind, actorId, { ...eventPayload(recordOf(session)), ...extra });
 }
 
 export function update(store: Store, sessionId: string, fields: Partial<SessionRecord>): void {
@@ -364,7 +364,7 @@ export function rename(store: Store, session: Session, userId: string, title: st
   if (from === title) return;
   update(store, session.id, { title });
   store.appendSessionEvent(session.id, { update: { type: 'renamed', from } });
-  projectEvent(store, session, 'session.renamed', userId, { from });
+  projectEvent(store, session, 'session.renamed', userId);
 }
 
 /** The agent names its session once, at the start of its first turn. */
