@@ -31,6 +31,7 @@ import { Composer } from '../../composer/views/Composer.tsx';
 import {
   afterLines,
   askedFromLine,
+  carriedOnFrom,
   checklistView,
   endBar,
   headerPill,
@@ -46,6 +47,7 @@ import { AudienceButton } from './AudienceButton.tsx';
 import type { ConversationFacts } from './Conversation.tsx';
 import { ConversationList } from './ConversationList.tsx';
 import { useSessionPage } from './use-session-page.ts';
+import { useLinkedSession } from './use-linked-session.ts';
 import '../../../assets/styles/sessions.css';
 
 const failure = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
@@ -78,10 +80,15 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
   const [renaming, setRenaming] = useState<string | null>(null);
   const [menu, setMenu] = useState<HTMLElement | null>(null);
   const [ending, setEnding] = useState(false);
+  const [checklistFolded, setChecklistFolded] = useState(false);
   const owner = session.owner.id === meId;
   const name = agentName(session.agent, session.agent_name);
   const machineName = session.machine?.name ?? null;
 
+  const earlier = useLinkedSession(session.continues);
+  const newer = useLinkedSession(session.continued_in);
+  const pickedUp = useLinkedSession(session.picked_up && session.picked_up !== session.continues ? session.picked_up : null) ?? (session.picked_up ? earlier : null);
+  const carried = session.continues ? carriedOnFrom(earlier?.facts ?? null) : null;
   const stop = () => void api.cancel(session.id).catch(() => undefined);
   const startRename = () => setRenaming(session.title);
 
@@ -214,12 +221,12 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
           )}
         </div>
         {checklist && (
-          <section className="checklist" aria-label="Checklist">
-            <div className="checklist-head">
+          <section className={`checklist${checklistFolded ? ' folded' : ''}`} aria-label="Checklist">
+            <button type="button" className="checklist-head" aria-expanded={!checklistFolded} onClick={() => setChecklistFolded(!checklistFolded)}>
               <strong>{checklist.title}</strong>
               <span className="muted">{checklist.count}</span>
-            </div>
-            <ul>
+            </button>
+            {!checklistFolded && <ul>
               {checklist.entries.map((e, i) => (
                 <li key={i} className={e.state}>
                   <span className="check-box">{e.state === 'done' && <Check size={11} aria-hidden />}</span>
@@ -227,7 +234,7 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
                   {e.state === 'now' && <span className="pill run sm">now</span>}
                 </li>
               ))}
-            </ul>
+            </ul>}
           </section>
         )}
         <ConversationList
@@ -236,7 +243,18 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
           facts={facts}
           before={
             <>
-              <div className="line start">{startLine(session, viewer, fold.carriedOn, null, now)}</div>
+              {carried && session.continues && (
+                <div className="carried">
+                  <div>
+                    <strong>{carried.title}</strong>
+                    {carried.summary && <p className="muted">{carried.summary}</p>}
+                  </div>
+                  <AppLink className="btn sm" to={routes.session(slug, project.key, session.continues)}>
+                    Open the earlier session
+                  </AppLink>
+                </div>
+              )}
+              <div className="line start">{startLine(session, viewer, fold.carriedOn, pickedUp ? { startedAt: pickedUp.record.created_at } : null, now)}</div>
               {session.task && (
                 <div className="task-card">
                   Working on <strong>{session.task.key}</strong> {session.task.title}
@@ -256,7 +274,7 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
                   </div>
                 </div>
               )}
-              {afterLines(session, viewer, fold, null).map((line, i) => (
+              {afterLines(session, viewer, fold, newer?.record.created_at ?? null).map((line, i) => (
                 <div key={i} className={`line after${session.state === 'machine_offline' ? ' warn' : ''}`}>
                   {line}
                 </div>
@@ -264,15 +282,15 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
             </>
           }
         />
-        <Foot session={session} fold={fold} owner={owner} meId={meId} agentLabel={`${name} on ${machineName ?? 'a removed machine'}`} slug={slug} projectKey={project.key} />
+        <Foot session={session} newerTitle={newer?.record.title ?? null} fold={fold} owner={owner} meId={meId} agentLabel={`${name} on ${machineName ?? 'a removed machine'}`} slug={slug} projectKey={project.key} />
       </div>
       {ending && <EndDialog sessionId={session.id} agent={name} onClose={() => setEnding(false)} />}
     </PlaceView>
   );
 }
 
-function Foot({ session, fold, owner, meId, agentLabel, slug, projectKey }: { session: SessionRecord; fold: FoldState; owner: boolean; meId: string; agentLabel: string; slug: string; projectKey: string }) {
-  const bar = endBar(session, null);
+function Foot({ session, newerTitle, fold, owner, meId, agentLabel, slug, projectKey }: { session: SessionRecord; newerTitle: string | null; fold: FoldState; owner: boolean; meId: string; agentLabel: string; slug: string; projectKey: string }) {
+  const bar = endBar(session, newerTitle);
   if (bar.kind === 'composer') return owner ? <Composer session={session} settings={fold.settings} agentLabel={agentLabel} agentName={agentName(session.agent, session.agent_name)} /> : null;
   const cont = continueAction(session, meId);
   const open = (id: string) => navigate(routes.session(slug, projectKey, id));
