@@ -417,6 +417,21 @@ describe('refused requests change nothing', () => {
     expect(h.store.fingerprint()).toBe(before);
   });
 
+  it('files of up to 10 MB go with a message; more is refused whole', async () => {
+    const id = await start();
+    await openAsk(id);
+    await as(robin).post(`/sessions/${id}/cancel`);
+    await stateIs(id, 'idle');
+    const file = (mb: number, name: string) => ({ kind: 'file', name, mime: 'application/octet-stream', data: 'A'.repeat(Math.ceil((mb * 1024 * 1024) / 3) * 4) });
+    const before = h.store.fingerprint();
+    const tooMuch = await as(robin).post(`/sessions/${id}/prompt`, { text: 'Read these', attachments: [file(6, 'a.bin'), file(5, 'b.bin')] });
+    expect(tooMuch.status).toBe(400);
+    expect(tooMuch.body.error.message).toBe('That is too much to send at once. Attach at most 10 MB with one message.');
+    expect(h.store.fingerprint()).toBe(before);
+    expect((await as(robin).post(`/sessions/${id}/prompt`, { text: 'Read these', attachments: [file(6, 'a.bin'), file(3.9, 'b.bin')] })).status).toBe(204);
+    expect(updates(id).filter((u) => u.type === 'prompt').at(-1)).toEqual({ type: 'prompt', text: 'Read these', attached: [{ kind: 'file', name: 'a.bin' }, { kind: 'file', name: 'b.bin' }] });
+  });
+
   it('steering with bad bodies', async () => {
     const id = await start();
     const ask = await openAsk(id);

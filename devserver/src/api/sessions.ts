@@ -1,4 +1,4 @@
-import { Hono } from 'hono';
+import { Hono, type Context } from 'hono';
 import { badRequest } from '../http/errors.ts';
 import { bool, int, list, nullable, object, optional, text, type Check } from '../http/schema.ts';
 import { machineOf, runnerLink } from '../store/machines.ts';
@@ -26,10 +26,32 @@ import {
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
 
 const PROMPT_MAX = 64_000;
+// Attachments may hold 10 MB of files with a message; as base64 inside JSON that is about 14 MB.
+const MAX_MESSAGE_BODY = 16 * 1024 * 1024;
 
-/** Attachments as they travel; the session keeps only their kinds and names. */
+/** Like readBody, with room for the attachments a message may carry. */
+async function readMessage<T>(c: Context, check: Check<T>): Promise<T> {
+  const raw = await c.req.text();
+  if (raw.length > MAX_MESSAGE_BODY) throw badRequest('That is too much to send at once. Attach at most 10 MB with one message.');
+  let value: unknown;
+  try {
+    value = raw.trim() === '' ? undefined : JSON.parse(raw);
+  } catch {
+    throw badRequest('The request body is not valid JSON.');
+  }
+  if (value === undefined) throw badRequest('The request has no body; it needs a JSON object.');
+  return check(value, 'The request body');
+}
+
+export const ATTACHMENTS_MAX_BYTES = 10 * 1024 * 1024;
+
+/** Attachments as they travel; the session keeps only their kinds and names. At most 10 MB of files go with one message. */
 const attachments: Check<Attached[]> = (value, label) => {
   if (value === undefined || value === null) return [];
+  if (Array.isArray(value)) {
+    const bytes = value.reduce((n: number, a) => n + (typeof a?.data === 'string' ? a.data.length * 0.75 : 0), 0);
+    if (bytes > ATTACHMENTS_MAX_BYTES) throw badRequest('That is too much to send at once. Attach at most 10 MB with one message.');
+  }
   return list(
     (item, itemLabel): Attached => {
       if (typeof item !== 'object' || item === null || Array.isArray(item)) throw badRequest(`${itemLabel} must be a JSON object.`);
@@ -118,7 +140,7 @@ export function sessionRoutes(ctx: ApiContext): Hono {
   app.post('/projects/:projectId/sessions', async (c) => {
     const user = signedIn(ctx, c);
     const project = store.projectFor(user.id, c.req.param('projectId'));
-    const body = await readBody(c, startBody);
+    const body = await readMessage(c, startBody);
     if (project.status === 'archived') throw badRequest(`${project.name} is archived, so no session starts in it.`);
     const session = startSession(store, user.id, project, {
       prompt: body.prompt,
@@ -145,7 +167,7 @@ export function sessionRoutes(ctx: ApiContext): Hono {
   app.post('/sessions/:sessionId/prompt', async (c) => {
     const user = signedIn(ctx, c);
     const session = ownSession(store, user.id, c.req.param('sessionId'), 'send messages here');
-    const body = await readBody(c, promptBody);
+    const body = await readMessage(c, promptBody);
     prompt(store, session, body.text, body.attachments);
     return noContent(c);
   });
@@ -153,7 +175,7 @@ export function sessionRoutes(ctx: ApiContext): Hono {
   app.post('/sessions/:sessionId/queue', async (c) => {
     const user = signedIn(ctx, c);
     const session = ownSession(store, user.id, c.req.param('sessionId'), 'queue messages here');
-    const body = await readBody(c, promptBody);
+    const body = await readMessage(c, promptBody);
     queue(store, session, body.text, body.attachments);
     return noContent(c);
   });
