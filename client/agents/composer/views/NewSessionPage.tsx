@@ -11,12 +11,17 @@ import { navigate } from '../../../core/routes/navigate.ts';
 import { Menu, type MenuEntry } from '../../../core/ui/Menu.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { useMachines } from '../../machines/views/use-machines.ts';
+import { useFrame } from '../../../core/frame/frame-context.ts';
+import { useNow } from '../../../core/clock/use-now.ts';
+import { taskParam } from '../../../core/routes/navigate.ts';
+import { TaskPicker, type PickTask } from './TaskPicker.tsx';
 import { agentListName, filterTemplates, oneLine, pickRecent, templatesEmptyText, type RecentSession, type SessionTemplate } from '../../sessions/model/index.ts';
 import {
   addBatch,
   agentChoices,
   agentPillRows,
   boxPlaceholder,
+  needsClaim,
   buildStartRequest,
   canStart,
   newSessionNotes,
@@ -51,6 +56,10 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
   const [popup, setPopup] = useState<Popup | null>(null);
   const [templates, setTemplates] = useState<SessionTemplate[] | null>(null);
   const [recent, setRecent] = useState<RecentSession[] | null>(null);
+  const [tasks, setTasks] = useState<PickTask[] | null>(null);
+  const [task, setTask] = useState<PickTask | null>(null);
+  const frame = useFrame();
+  const now = useNow();
 
   const list = machines ?? [];
   const machine = pickMachine(list, machineId);
@@ -77,10 +86,19 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
     commands: agentRecord?.commands ?? [],
     commandsHeading: `From ${agentShown}`,
   });
-  const ready = canStart({ machine, folder: folderShown, agentId: agent, text, hasTask: false, attachments: attachments.length });
+  const ready = canStart({ machine, folder: folderShown, agentId: agent, text, hasTask: task !== null, attachments: attachments.length });
 
   useEffect(() => {
     api.sessionTemplates(project.id).then((a) => setTemplates(((a as { templates?: SessionTemplate[] }).templates ?? []) as SessionTemplate[]), () => setTemplates([]));
+    const fromAddress = taskParam();
+    api.tasks(project.id).then(
+      (a) => {
+        const list = (a.tasks ?? []) as unknown as PickTask[];
+        setTasks(list);
+        if (fromAddress !== null) setTask(list.find((t) => t.number === fromAddress) ?? null);
+      },
+      () => setTasks([]),
+    );
     api.recentSessions(project.id).then((a) => setRecent(((a as { sessions?: RecentSession[] }).sessions ?? []) as RecentSession[]), () => setRecent([]));
   }, [project.id]);
 
@@ -105,19 +123,20 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
     if (!ready || busy || !machine || !agent) return;
     setBusy(true);
     setError(null);
-    const prompt = newSessionPrompt({ box: text, task: null, attachments, planFirst: prefs.sessionPlanFirst(), draftPr: prefs.sessionDraftPr() });
+    const prompt = newSessionPrompt({ box: text, task, attachments, planFirst: prefs.sessionPlanFirst(), draftPr: prefs.sessionDraftPr() });
     const body = buildStartRequest('new-session', {
       prompt,
       machine,
       agentId: agent,
       folder: folderShown,
       environment: 'dev',
-      taskNumber: null,
+      taskNumber: task?.number ?? null,
       defaultAudience: prefs.sessionAudience(),
       ...agentChoices(pickChoice({ current: agentRecord?.model }, model), pickChoice({ current: agentRecord?.effort }, effort)),
       attachments,
     });
-    api.startSession(project.id, body).then(
+    const claim = task && needsClaim(task) ? api.taskAction(project.id, task.number, 'claim') : Promise.resolve(undefined);
+    claim.then(() => api.startSession(project.id, body)).then(
       (answer) => {
         prefs.setSessionMachine(machine.id);
         const id = (answer as { id?: string }).id;
@@ -217,6 +236,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
             run: () => {
               setText('');
               setAttachments([]);
+              setTask(null);
             },
           },
         ];
@@ -236,109 +256,112 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
         </button>
       }
     >
-      <div className="newsess">
-        <h2>What should we build?</h2>
-        <p className="muted">Say what to change. The agent works on its own branch on the machine you pick, and asks before anything risky.</p>
-        {machinesError && <p className="err">{machinesError}</p>}
-        <div className="box big">
-          {suggest.view}
-          <AttachedChips list={attachments} onRemove={(i) => setAttachments(attachments.filter((_, j) => j !== i))} />
-          <GrowingBox
-            max={240}
-            value={text}
-            aria-label="What should we build?"
-            placeholder={boxPlaceholder(null)}
-            autoFocus
-            onChange={(e) => {
-              setText(e.target.value);
-              setCaret(e.target.selectionStart ?? e.target.value.length);
-            }}
-            onSelect={(e) => setCaret(e.currentTarget.selectionStart ?? 0)}
-            onPaste={(e) => {
-              const files = Array.from(e.clipboardData.files);
-              if (files.length > 0) {
-                e.preventDefault();
-                void attach(files, true);
-              }
-            }}
-            onDrop={(e) => {
-              const files = Array.from(e.dataTransfer.files);
-              if (files.length > 0) {
-                e.preventDefault();
-                void attach(files);
-              }
-            }}
-            onKeyDown={(e) => {
-              if (suggest.onKey(e)) return;
-              const mod = isMac ? e.metaKey : e.ctrlKey;
-              if (mod && e.key === 'Enter') {
-                e.preventDefault();
-                start();
-              } else if (mod && e.key.toLowerCase() === 'u') {
-                e.preventDefault();
-                document.getElementById('new-session-files')?.click();
-              }
-            }}
-          />
-          <input id="new-session-files" type="file" multiple hidden onChange={(e) => void attach(Array.from(e.target.files ?? [])).then(() => (e.target.value = ''))} />
-          <div className="box-bar">
-            <button type="button" className="icon-btn" aria-label="Attach" data-tip="Files or images" onClick={() => document.getElementById('new-session-files')?.click()}>
-              <Paperclip size={15} aria-hidden />
-            </button>
-            {list.length >= 2 && machine && (
-              <button type="button" className="btn sm ghost" aria-label="Machine" onClick={open('machine')}>
-                {machine.name}
+      <div className="newsess-wrap">
+        <div className="newsess">
+          <h2>What should we build?</h2>
+          <p className="muted">Say what to change. The agent works on its own branch on the machine you pick, and asks before anything risky.</p>
+          {machinesError && <p className="err">{machinesError}</p>}
+          <div className="box big">
+            {suggest.view}
+            <AttachedChips list={attachments} onRemove={(i) => setAttachments(attachments.filter((_, j) => j !== i))} />
+            <GrowingBox
+              max={240}
+              value={text}
+              aria-label="What should we build?"
+              placeholder={boxPlaceholder(task?.key ?? null)}
+              autoFocus
+              onChange={(e) => {
+                setText(e.target.value);
+                setCaret(e.target.selectionStart ?? e.target.value.length);
+              }}
+              onSelect={(e) => setCaret(e.currentTarget.selectionStart ?? 0)}
+              onPaste={(e) => {
+                const files = Array.from(e.clipboardData.files);
+                if (files.length > 0) {
+                  e.preventDefault();
+                  void attach(files, true);
+                }
+              }}
+              onDrop={(e) => {
+                const files = Array.from(e.dataTransfer.files);
+                if (files.length > 0) {
+                  e.preventDefault();
+                  void attach(files);
+                }
+              }}
+              onKeyDown={(e) => {
+                if (suggest.onKey(e)) return;
+                const mod = isMac ? e.metaKey : e.ctrlKey;
+                if (mod && e.key === 'Enter') {
+                  e.preventDefault();
+                  start();
+                } else if (mod && e.key.toLowerCase() === 'u') {
+                  e.preventDefault();
+                  document.getElementById('new-session-files')?.click();
+                }
+              }}
+            />
+            <input id="new-session-files" type="file" multiple hidden onChange={(e) => void attach(Array.from(e.target.files ?? [])).then(() => (e.target.value = ''))} />
+            <div className="box-bar">
+              <button type="button" className="icon-btn" aria-label="Attach" data-tip="Files or images" onClick={() => document.getElementById('new-session-files')?.click()}>
+                <Paperclip size={15} aria-hidden />
+              </button>
+              {list.length >= 2 && machine && (
+                <button type="button" className="btn sm ghost" aria-label="Machine" onClick={open('machine')}>
+                  {machine.name}
+                  <ChevronDown size={12} aria-hidden />
+                </button>
+              )}
+              <button type="button" className="btn sm ghost" aria-label="Agent" onClick={open('agent')}>
+                {agent ? agentListName(agent, agentRecord?.name) : 'Pick an agent'}
                 <ChevronDown size={12} aria-hidden />
               </button>
-            )}
-            <button type="button" className="btn sm ghost" aria-label="Agent" onClick={open('agent')}>
-              {agent ? agentListName(agent, agentRecord?.name) : 'Pick an agent'}
-              <ChevronDown size={12} aria-hidden />
-            </button>
-            {machine && machine.shares.length > 0 && (
-              <button type="button" className="btn sm ghost" aria-label="Folder" onClick={open('folder')}>
-                {folderShown.split('/').pop() || folderShown}
-                <ChevronDown size={12} aria-hidden />
+              {machine && machine.shares.length > 0 && (
+                <button type="button" className="btn sm ghost" aria-label="Folder" onClick={open('folder')}>
+                  {folderShown.split('/').pop() || folderShown}
+                  <ChevronDown size={12} aria-hidden />
+                </button>
+              )}
+              {agent && (
+                <button type="button" className="btn sm ghost" aria-label="Model" onClick={open('model')}>
+                  {modelName ? pillName(modelName) : 'Model'}
+                  <ChevronDown size={12} aria-hidden />
+                </button>
+              )}
+              {agent && (agentRecord?.efforts?.length ?? 0) > 0 && (
+                <button type="button" className="btn sm ghost" aria-label="Effort" onClick={open('effort')}>
+                  {effortName ? pillName(effortName) : 'Effort'}
+                  <ChevronDown size={12} aria-hidden />
+                </button>
+              )}
+              <span className="grow" />
+              <button type="button" className="btn sm ghost" onClick={open('recent')}>
+                Recent
               </button>
-            )}
-            {agent && (
-              <button type="button" className="btn sm ghost" aria-label="Model" onClick={open('model')}>
-                {modelName ? pillName(modelName) : 'Model'}
-                <ChevronDown size={12} aria-hidden />
+              <button type="button" className="btn sm ghost" onClick={open('templates')}>
+                Templates
               </button>
-            )}
-            {agent && (agentRecord?.efforts?.length ?? 0) > 0 && (
-              <button type="button" className="btn sm ghost" aria-label="Effort" onClick={open('effort')}>
-                {effortName ? pillName(effortName) : 'Effort'}
-                <ChevronDown size={12} aria-hidden />
+              <button type="button" className="btn sm pri" disabled={!ready || busy} onClick={start}>
+                Start the session
               </button>
+            </div>
+            {error && (
+              <p className="err box-err" role="alert">
+                {error}
+              </p>
             )}
-            <span className="grow" />
-            <button type="button" className="btn sm ghost" onClick={open('recent')}>
-              Recent
-            </button>
-            <button type="button" className="btn sm ghost" onClick={open('templates')}>
-              Templates
-            </button>
-            <button type="button" className="btn sm pri" disabled={!ready || busy} onClick={start}>
-              Start the session
-            </button>
           </div>
-          {error && (
-            <p className="err box-err" role="alert">
-              {error}
-            </p>
-          )}
+          <div className="notes">
+            {newSessionNotes(machine).map((n, i) => (
+              <p key={i} className="muted">
+                {n.text}
+                {n.code && <code>{n.code}</code>}
+                {n.after}
+              </p>
+            ))}
+          </div>
         </div>
-        <div className="notes">
-          {newSessionNotes(machine).map((n, i) => (
-            <p key={i} className="muted">
-              {n.text}
-              {n.code && <code>{n.code}</code>}
-              {n.after}
-            </p>
-          ))}
-        </div>
+        <TaskPicker tasks={tasks} meId={frame.me.user.id} picked={task?.number ?? null} onPick={setTask} now={now} />
       </div>
       {popup && <Menu anchor={popup.anchor} label={popup.kind} entries={menuEntries()} onClose={() => setPopup(null)} />}
     </PlaceView>
