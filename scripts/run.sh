@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Starts the development server with the demo data on 127.0.0.1:8787 and opens the desktop window
-# against it; without a display it keeps serving for a browser. Ctrl+C stops everything it started.
+# Starts the development server with the demo data on 127.0.0.1:8787 and a simulated machine for the
+# demo account, and opens the desktop window against it; without a display it keeps serving for a browser. Ctrl+C stops everything it started.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 port=8787
 server_pid=""
+runner_pid=""
 window_pid=""
 
 stop_all() {
   trap - INT TERM EXIT
   [[ -n $window_pid ]] && kill "$window_pid" 2>/dev/null
+  [[ -n $runner_pid ]] && kill "$runner_pid" 2>/dev/null
   [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null
   wait 2>/dev/null
 }
@@ -34,6 +36,10 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 rm -f "$log"
+
+# A simulated machine with agents for the demo account, so a session can start at once.
+scripts/start-runner.sh "http://127.0.0.1:$port" &
+runner_pid=$!
 
 program=build/shell/dovrel-work
 if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1 && [[ -x $program ]]; then
