@@ -9,7 +9,8 @@ import { BUILD_FROM_SOURCE_NOTE, joinedMachine, shownJoinLine, tokenFoot, validM
 
 const failure = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
-export const BUILD_FROM_SOURCE = 'git clone <dovrel-dore source> && cd dovrel-dore && npm ci && npm run runner -- install';
+/** This repository's runner, run from a checkout of the source. */
+export const BUILD_FROM_SOURCE = "git clone <Dovrel Dore source> dovrel-dore && cd dovrel-dore && npm ci && alias dovrel='npx tsx devserver/src/runner/cli.ts'";
 
 export function AddMachineDialog({ workspace, machines, onClose }: { workspace: Workspace; machines: Machine[] | null; onClose: () => void }) {
   const admin = workspace.role === 'admin';

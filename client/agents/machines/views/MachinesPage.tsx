@@ -42,6 +42,7 @@ import {
 } from '../rules/index.ts';
 import { AddAgentDialog, AgentCommandDialog } from './AgentDialogs.tsx';
 import { AddMachineDialog, RemoveMachineDialog, RenameMachineDialog } from './MachineDialogs.tsx';
+import { ChangeTeamMachineDialog, RemoveTeamMachineDialog } from './TeamMachineDialogs.tsx';
 import { TEAM_MACHINES_FAILED, useMachineList, useMachines } from './use-machines.ts';
 import '../../../assets/styles/sessions.css';
 
@@ -51,6 +52,8 @@ type Open =
   | { kind: 'by-command'; change?: { machineId: string; agentId: string; name: string; command: string } }
   | { kind: 'rename'; machine: Machine }
   | { kind: 'remove'; machine: Machine }
+  | { kind: 'change-team'; machine: Machine }
+  | { kind: 'remove-team'; machine: Machine }
   | null;
 
 export function MachinesPage({ workspace }: PlaceProps) {
@@ -129,6 +132,7 @@ export function MachinesPage({ workspace }: PlaceProps) {
             runsToday={runsToday(span === 'today' ? (activity ?? null) : null, m.id)}
             startsHere={!m.workspace_id && startsHere(m.id, stored, myMachines)}
             slug={workspace.slug}
+            workspaceName={workspace.name}
             projects={projects}
             onOpen={setOpen}
             onStartHere={() => {
@@ -196,6 +200,8 @@ export function MachinesPage({ workspace }: PlaceProps) {
       )}
       {open?.kind === 'rename' && <RenameMachineDialog machine={open.machine} onClose={() => setOpen(null)} onDone={reload} />}
       {open?.kind === 'remove' && <RemoveMachineDialog machine={open.machine} onClose={() => setOpen(null)} onDone={reload} />}
+      {open?.kind === 'change-team' && <ChangeTeamMachineDialog workspace={workspace} machine={open.machine} onClose={() => setOpen(null)} onDone={reload} />}
+      {open?.kind === 'remove-team' && <RemoveTeamMachineDialog workspace={workspace} machine={open.machine} onClose={() => setOpen(null)} onDone={reload} />}
     </div>
   );
 }
@@ -210,13 +216,14 @@ interface CardProps {
   runsToday: number;
   startsHere: boolean;
   slug: string;
+  workspaceName: string;
   projects: { id: string; key: string }[];
   onOpen: (open: Open) => void;
   onStartHere: () => void;
   onChanged: () => void;
 }
 
-function MachineCard({ machine, mineList, now, meId, admin, runs, runsToday, startsHere: here, slug, projects, onOpen, onStartHere, onChanged }: CardProps) {
+function MachineCard({ machine, mineList, now, meId, admin, runs, runsToday, startsHere: here, slug, workspaceName, projects, onOpen, onStartHere, onChanged }: CardProps) {
   const [menu, setMenu] = useState<{ anchor: HTMLElement; agent?: string } | null>(null);
   const [removing, setRemoving] = useState<{ id: string; name: string } | null>(null);
   const [removeError, setRemoveError] = useState<string | null>(null);
@@ -275,6 +282,11 @@ function MachineCard({ machine, mineList, now, meId, admin, runs, runsToday, sta
       ...(machine.online ? [{ label: 'Add an agent', run: () => onOpen({ kind: 'add-agent' }) }] : []),
       here ? { label: 'New sessions start here', disabled: true, run: () => undefined } : { label: 'Start new sessions here', run: onStartHere },
       { label: 'Remove', danger: true, run: () => onOpen({ kind: 'remove', machine }) },
+    );
+  } else if (admin && machine.workspace_id) {
+    entries.push(
+      { label: 'Name, slots and labels', run: () => onOpen({ kind: 'change-team', machine }) },
+      { label: `Remove from ${workspaceName}`, danger: true, run: () => onOpen({ kind: 'remove-team', machine }) },
     );
   }
 
@@ -355,7 +367,7 @@ function MachineCard({ machine, mineList, now, meId, admin, runs, runsToday, sta
           <>
             <span className="muted">{lastSeenText(machine.last_seen_at, now)}</span>
             {(mine || admin) && (
-              <button type="button" className="btn sm ghost" onClick={() => onOpen({ kind: 'remove', machine })}>
+              <button type="button" className="btn sm ghost" onClick={() => onOpen(mine ? { kind: 'remove', machine } : { kind: 'remove-team', machine })}>
                 Remove
               </button>
             )}
