@@ -26,7 +26,7 @@ export function AgentKeysPage({ workspace }: PlaceProps) {
         ) : table.rows.length === 0 ? (
           <p className="muted">No machine yet. Add one in Machines.</p>
         ) : (
-          <div className="akeys" role="table" aria-label="Agents on each machine" style={{ ['--cols' as string]: table.columns }}>
+          <div className="akeys" role="table" aria-label="Agents on each machine" style={{ ['--cols' as string]: table.columns.replace('minmax(0, 1fr)', 'minmax(170px, 1fr)') }}>
             <div className="akeys-row head" role="row">
               <span role="columnheader">Machine</span>
               {table.agents.map((a) => (
