@@ -3,7 +3,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { ArrowUp, Paperclip, Square } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
-import { Menu, type MenuEntry } from '../../../core/ui/Menu.tsx';
+import { createPortal } from 'react-dom';
+import { useLayer } from '../../../core/ui/use-layer.ts';
 import { currentChoiceName, type AgentOption, type AgentSettings } from '../../sessions/fold/index.ts';
 import { type SessionRecord } from '../../sessions/model/index.ts';
 import {
@@ -33,6 +34,7 @@ import {
 } from '../rules/index.ts';
 import { AttachedChips, GrowingBox, isMac, readFiles } from './box-parts.tsx';
 import { useBoxPopup, type FilesAnswer } from './box-popup.tsx';
+import { SettingsMenu } from './SettingsMenu.tsx';
 
 const message = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
@@ -196,7 +198,10 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
           </button>
           <AgentSettingsBar sessionId={sessionId} settings={settings} idle={session.state === 'idle'} agentLabel={agentLabel} onError={setError} />
           <span className="grow" />
-          <ContextMeterButton settings={settings} />
+          <ContextMeterButton
+            settings={settings}
+            onCompact={settings.commands.some((c) => c.name === 'compact') ? () => run(pressEnter(state.current, { text: '/compact', attachments: [] })) : null}
+          />
           {showsStop(machine, outgoing) ? (
             <button type="button" className="btn sm" data-tip="Stop the agent" onClick={stop}>
               <Square size={12} aria-hidden />
@@ -225,86 +230,103 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
 }
 
 function AgentSettingsBar({ sessionId, settings, idle, agentLabel, onError }: { sessionId: string; settings: AgentSettings; idle: boolean; agentLabel: string; onError: (m: string) => void }) {
-  const [menu, setMenu] = useState<{ anchor: HTMLElement; option: AgentOption; extras: boolean } | null>(null);
+  const [menu, setMenu] = useState<{ at: DOMRect; kind: 'model' | 'mode' } | null>(null);
   const tip = idle ? undefined : 'Settings change between turns';
   const pick = (option: AgentOption, value: string) => api.setAgentOption(sessionId, option.id, value).catch((e: unknown) => onError(message(e, 'Could not change that.')));
-  const entriesOf = (option: AgentOption): MenuEntry[] =>
-    option.switch
-      ? [{ label: option.name, checked: option.current === 'true', run: () => pick(option, option.current === 'true' ? 'false' : 'true') }]
-      : option.choices.map((c) => ({ label: c.name, note: c.description, checked: c.value === option.current, run: () => pick(option, c.value) }));
-  const model = settings.model;
-  const mode = settings.mode;
-  const thinking = settings.thinking;
+  const { model, mode, thinking } = settings;
+  const extras = settings.extras.filter((o) => o.category !== 'model');
   return (
     <>
       <span className="agent-chip">{agentLabel}</span>
-      {model && (
-        <button type="button" className="btn sm ghost" disabled={!idle} data-tip={tip} onClick={(e) => setMenu({ anchor: e.currentTarget, option: model, extras: true })}>
-          {pillName(currentChoiceName(model))}
+      {(model || extras.length > 0) && (
+        <button type="button" className="btn sm ghost" disabled={!idle} data-tip={tip} aria-haspopup="dialog" onClick={(e) => setMenu({ at: e.currentTarget.getBoundingClientRect(), kind: 'model' })}>
+          {model ? pillName(currentChoiceName(model)) : 'Model'}
           {thinking ? ` \u00b7 ${currentChoiceName(thinking)}` : ''}
         </button>
       )}
       {mode && (
-        <button type="button" className="btn sm ghost" disabled={!idle} data-tip={tip} onClick={(e) => setMenu({ anchor: e.currentTarget, option: mode, extras: false })}>
+        <button type="button" className="btn sm ghost" disabled={!idle} data-tip={tip} aria-haspopup="dialog" onClick={(e) => setMenu({ at: e.currentTarget.getBoundingClientRect(), kind: 'mode' })}>
           {currentChoiceName(mode)}
         </button>
       )}
-      {menu && (
-        <Menu
-          anchor={menu.anchor}
-          label={menu.extras ? 'Model' : 'Mode'}
-          onClose={() => setMenu(null)}
-          entries={[
-            { kind: 'heading', label: menu.extras ? menu.option.name : menu.option.description || menu.option.name },
-            ...entriesOf(menu.option),
-            ...(menu.extras
-              ? settings.extras
-                  .filter((o) => o.category !== 'model')
-                  .flatMap((o): MenuEntry[] => [{ kind: 'separator' }, { kind: 'heading', label: o.name }, ...entriesOf(o)])
-              : []),
-          ]}
-        />
+      {menu && <SettingsMenu at={menu.at} kind={menu.kind} option={menu.kind === 'model' ? model : mode} extras={extras} onPick={pick} onClose={() => setMenu(null)} />}
+    </>
+  );
+}
+
+function ContextMeterButton({ settings, onCompact }: { settings: AgentSettings; onCompact: (() => void) | null }) {
+  const [open, setOpen] = useState<DOMRect | null>(null);
+  const meter = contextMeter(settings);
+  if (!meter) return null;
+  return (
+    <>
+      <button
+        type="button"
+        className={`ctx${meter.warn ? ' warn' : ''}`}
+        data-tip={meter.tip}
+        aria-label={meter.tip}
+        aria-haspopup="dialog"
+        onClick={(e) => setOpen(open ? null : e.currentTarget.getBoundingClientRect())}
+      >
+        <span className="ctx-ring" style={{ ['--p' as string]: `${meter.percent}%` }} />
+        {meter.percent}%
+      </button>
+      {open && (
+        <ContextPopover at={open} onClose={() => setOpen(null)}>
+          <div className="ctx-title">Context</div>
+          {settings.model && <div className="muted">{currentChoiceName(settings.model)}</div>}
+          <div className="ctx-big">
+            {meter.percent}% <span className="muted">used</span>
+          </div>
+          {meter.tokens && <div className="muted">{meter.tokens}</div>}
+          <div className={`ctx-bar${meter.warn ? ' warn' : ''}`}>
+            <span style={{ width: `${meter.percent}%` }} />
+          </div>
+          <p>
+            {meter.note.strong && <strong>{meter.note.strong}</strong>}
+            {meter.note.text}
+          </p>
+          {onCompact && (
+            <button
+              type="button"
+              className="menu-item"
+              autoFocus
+              onClick={() => {
+                setOpen(null);
+                onCompact();
+              }}
+            >
+              <span className="menu-label">Shorten the conversation</span>
+              <span className="menu-note">/compact</span>
+            </button>
+          )}
+        </ContextPopover>
       )}
     </>
   );
 }
 
-function ContextMeterButton({ settings }: { settings: AgentSettings }) {
-  const [open, setOpen] = useState<HTMLElement | null>(null);
-  const meter = contextMeter(settings);
-  if (!meter) return null;
-  return (
-    <>
-      <button type="button" className={`ctx${meter.warn ? ' warn' : ''}`} data-tip={meter.tip} aria-label={meter.tip} onClick={(e) => setOpen(open ? null : e.currentTarget)}>
-        <span className="ctx-ring" style={{ ['--p' as string]: `${meter.percent}%` }} />
-        {meter.percent}%
-      </button>
-      {open && (
-        <Menu
-          anchor={open}
-          label="Context"
-          side="above-right"
-          onClose={() => setOpen(null)}
-          header={
-            <div className="ctx-pop">
-              <div className="ctx-title">Context</div>
-              {settings.model && <div className="muted">{currentChoiceName(settings.model)}</div>}
-              <div className="ctx-big">
-                {meter.percent}% <span className="muted">used</span>
-              </div>
-              {meter.tokens && <div className="muted">{meter.tokens}</div>}
-              <div className={`ctx-bar${meter.warn ? ' warn' : ''}`}>
-                <span style={{ width: `${meter.percent}%` }} />
-              </div>
-              <p>
-                {meter.note.strong && <strong>{meter.note.strong}</strong>}
-                {meter.note.text}
-              </p>
-            </div>
+function ContextPopover({ at, onClose, children }: { at: DOMRect; onClose: () => void; children: React.ReactNode }) {
+  useLayer(true);
+  return createPortal(
+    <div className="pop-back" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+      <div
+        className="pop ctx-pop"
+        role="dialog"
+        aria-label="Context"
+        tabIndex={-1}
+        ref={(el) => el?.focus()}
+        style={{ bottom: window.innerHeight - at.top + 6, right: Math.max(8, window.innerWidth - at.right) }}
+        onKeyDown={(e) => {
+          if (e.key === 'Escape') {
+            e.stopPropagation();
+            onClose();
           }
-          entries={[]}
-        />
-      )}
-    </>
+        }}
+      >
+        {children}
+      </div>
+    </div>,
+    document.body,
   );
 }
