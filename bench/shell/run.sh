@@ -3,8 +3,9 @@
 #   - idle CPU of the running program, window open, 15 s after start, over
 #     10 s: with the work-source adjustment and, in the same run, a build
 #     without it;
-#   - start-up: process start to the page's first script, and to the window
-#     mapped, median of 5 warm runs;
+#   - start-up: process start to the page's first script (when scripts start,
+#     and when the first one is done), and to the window mapped, median of 5
+#     warm runs, against the same program showing a one-line test page;
 #   - memory: RSS and PSS of the program and its engine processes once the
 #     page has settled, with the program's default GSK renderer (cairo) and with GL.
 #
@@ -22,7 +23,7 @@ baseline="$root/build/shell-bench-no-adjust"
 if [ -z "${DOVREL_BENCH_INNER:-}" ]; then
   echo "Building the program and the baseline without the work-source adjustment ..."
   cmake -S "$root/shell" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j8 --target dovrel-work dovrel-work-probe >/dev/null
+  cmake --build "$build" -j8 --target dovrel-work dovrel-work-probe dovrel-work-test-page >/dev/null
   dist=$(sed -n 's/^DOVREL_CLIENT_DIST:PATH=//p' "$build/CMakeCache.txt")
   cmake -S "$root/shell" -B "$baseline" -DCMAKE_BUILD_TYPE=Release -DDOVREL_NO_WORK_SOURCE_ADJUST=ON \
     -DDOVREL_CLIENT_DIST="$dist" -DDOVREL_BUILD_TESTS=OFF >/dev/null
@@ -83,23 +84,26 @@ idle_cpu() {
     'BEGIN { printf "  %-34s program %6.2f %%   with engine processes %6.2f %%\n", l, 100 * m / t / 10, 100 * a / t / 10 }'
 }
 
-# one_start: prints "<first script ms> <mapped ms>" after process start
+# one_start PROGRAM: prints "<parsed> <first script done> <mapped>" in ms after
+# process start. "parsed" is the page's domInteractive, when its deferred and
+# module scripts start to run; "first script done" is the load event of its
+# first script element (-1 for a page without scripts).
 one_start() {
-  local fifo="$work/in" start line first="" mapped="" pid
+  local fifo="$work/in" start first="" mapped="" pid
   rm -f "$fifo"; mkfifo "$fifo"
   start=$(date +%s%3N)
-  setsid "$build/dovrel-work-probe" <"$fifo" >"$work/start.out" 2>/dev/null &
+  setsid "$1" <"$fifo" >"$work/start.out" 2>/dev/null &
   pid=$!
   exec 4>"$fifo"
   for _ in $(seq 1 300); do grep -q '^LOADED' "$work/start.out" && break; sleep 0.05; done
-  echo "1 for (let i = 0; i < 100 && window.__probeFirstScript === undefined; i++) await new Promise(r => setTimeout(r, 20)); return window.__probeFirstScript" >&4
+  echo "1 for (let i = 0; i < 50 && !window.__probeLoad; i++) await new Promise(r => setTimeout(r, 20)); return [performance.timing.domInteractive, window.__probeFirstScript || 0].join(' ')" >&4
   for _ in $(seq 1 200); do grep -q '^RESULT 1 ' "$work/start.out" && break; sleep 0.05; done
-  first=$(sed -n 's/^RESULT 1 //p' "$work/start.out")
+  first=$(sed -n 's/^RESULT 1 "\(.*\)"$/\1/p' "$work/start.out")
   mapped=$(sed -n 's/^MAPPED //p' "$work/start.out")
   exec 4>&-
   kill -TERM -- "-$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk -v s="$start" -v f="$first" -v m="$mapped" 'BEGIN { printf "%d %d\n", f - s, m - s }'
+  echo "$first" | awk -v s="$start" -v m="$mapped" '{ printf "%d %d %d\n", $1 - s, ($2 > 0) ? $2 - s : -1, m - s }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -126,21 +130,38 @@ memory() {
   wait "$pid" 2>/dev/null || true
 }
 
+# A first run in a fresh profile fills caches (fonts among them) for a while;
+# measure warm, as a user's machine is.
+setsid "$build/dovrel-work" >/dev/null 2>&1 </dev/null &
+warm=$!
+started+=($warm)
+sleep 10
+kill -TERM -- "-$warm" 2>/dev/null || true
+wait "$warm" 2>/dev/null || true
+
 echo
-echo "Idle CPU, window open, 15 s after start, over 10 s (percent of one core):"
+echo "Idle CPU, window open, 15 s after start, over 10 s, after one warm-up run (percent of one core):"
 idle_cpu "$build/dovrel-work" "with the work-source adjustment"
 idle_cpu "$baseline/dovrel-work" "without it (baseline build)"
 
 echo
-echo "Start-up, 1 warm-up run then 5 warm runs (ms from process start):"
-one_start >/dev/null
-: >"$work/starts"
+echo "Start-up, 1 warm-up run then 5 warm runs each (ms from process start):"
+echo "  (baseline: the same program showing a one-line test page instead of the client)"
+one_start "$build/dovrel-work-probe" >/dev/null
+one_start "$build/dovrel-work-test-page" >/dev/null
+: >"$work/starts"; : >"$work/base"
 for i in 1 2 3 4 5; do
-  r=$(one_start)
-  echo "  run $i: first script $(echo "$r" | cut -d' ' -f1) ms, window mapped $(echo "$r" | cut -d' ' -f2) ms"
-  echo "$r" >>"$work/starts"
+  r=$(one_start "$build/dovrel-work-probe"); echo "$r" >>"$work/starts"
+  b=$(one_start "$build/dovrel-work-test-page"); echo "$b" >>"$work/base"
+  set -- $r; c1=$1 c2=$2 c3=$3
+  set -- $b
+  echo "  run $i: client: scripts start $c1, first script done $c2, window mapped $c3;  test page: parsed $1, window mapped $3"
 done
-echo "  median: first script $(cut -d' ' -f1 "$work/starts" | median) ms, window mapped $(cut -d' ' -f2 "$work/starts" | median) ms"
+col() { cut -d' ' -f"$1" "$2" | median; }
+echo "  median, client:    scripts start $(col 1 "$work/starts") ms, first script done $(col 2 "$work/starts") ms, window mapped $(col 3 "$work/starts") ms"
+echo "  median, test page: parsed $(col 1 "$work/base") ms, window mapped $(col 3 "$work/base") ms"
+awk -v c="$(col 2 "$work/starts")" -v b="$(col 1 "$work/base")" \
+  'BEGIN { printf "  client first script done / test page parsed: %.2f\n", c / b }'
 
 echo
 echo "Memory once the page has settled (12 s after start):"

@@ -171,11 +171,13 @@ void Host::build_window() {
 // A blinking caret repaints the page twice a second for as long as a text
 // field has focus. GTK's own widgets stop blinking after a while without
 // input (gtk-cursor-blink-timeout); the engine does not, so we do it for it:
-// blink while the user is busy, hold the caret still once they leave it.
+// blink while the user is busy, hold the caret once they leave it. (Held in
+// whichever phase it was in; the next key or click brings it back.)
 void Host::watch_user_input() {
     GtkSettings *settings = gtk_settings_get_default();
     gboolean blink = TRUE;
-    g_object_get(settings, "gtk-cursor-blink", &blink, "gtk-cursor-blink-timeout", &blink_timeout_s_, nullptr);
+    g_object_get(settings, "gtk-cursor-blink", &blink, "gtk-cursor-blink-timeout", &blink_timeout_s_,
+                 "gtk-cursor-blink-time", &blink_time_ms_, nullptr);
     if (!blink || blink_timeout_s_ <= 0) return;  // the desktop already holds it still
     GtkEventController *input = gtk_event_controller_legacy_new();
     gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
@@ -198,7 +200,7 @@ gboolean Host::on_user_input(GtkEventControllerLegacy *, GdkEvent *event, Host *
 void Host::user_input() {
     GtkSettings *settings = gtk_settings_get_default();
     if (!caret_blinking_) {
-        g_object_set(settings, "gtk-cursor-blink", TRUE, nullptr);
+        g_object_set(settings, "gtk-cursor-blink-time", blink_time_ms_, nullptr);
         caret_blinking_ = true;
     }
     if (blink_timer_) g_source_remove(blink_timer_);
@@ -206,7 +208,9 @@ void Host::user_input() {
         auto *self = static_cast<Host *>(data);
         self->blink_timer_ = 0;
         self->caret_blinking_ = false;
-        g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+        // Switching blinking off leaves the engine's caret animation running
+        // flat out; a blink period of days holds the caret still instead.
+        g_object_set(gtk_settings_get_default(), "gtk-cursor-blink-time", G_MAXINT, nullptr);
         return G_SOURCE_REMOVE;
     }, this);
 }

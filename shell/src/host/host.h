@@ -91,6 +91,7 @@ private:
     bool last_maximized_ = false, last_fullscreen_ = false, last_focused_ = false;
     bool ready_done_ = false;
     int blink_timeout_s_ = 10;
+    int blink_time_ms_ = 1200;
     bool caret_blinking_ = true;
     guint blink_timer_ = 0;
     std::vector<std::function<void()>> ready_;

@@ -12,12 +12,14 @@ namespace dovrel::probe {
 
 namespace {
 
-// Records when the page's first script element has run (epoch ms).
+// Records (epoch ms) when the page's first script element has run, and when
+// the page's load event came.
 constexpr char kFirstScriptRecorder[] = R"JS(
 document.addEventListener('load', (e) => {
   if (e.target && e.target.tagName === 'SCRIPT' && window.__probeFirstScript === undefined)
-    window.__probeFirstScript = performance.timeOrigin + performance.now();
+    window.__probeFirstScript = Date.now();
 }, true);
+window.addEventListener('load', () => { window.__probeLoad = Date.now(); });
 )JS";
 
 long long epoch_ms() { return g_get_real_time() / 1000; }
