@@ -11,11 +11,11 @@ import { makeAccount } from './support/account.ts';
 import { TEST_AGENT_COMMAND } from './support/runner.ts';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const tsx = path.join(root, 'node_modules/.bin/tsx');
 const cli = path.join(root, 'devserver/src/runner/cli.ts');
 
+/** Node itself with tsx's loader, so the child's pid is the runner's and stopping it reaches it. */
 function runner(args: string[], state: string, base: string): ChildProcess {
-  return spawn(tsx, [cli, ...args, '--state', state, '--server', base], { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
+  return spawn(process.execPath, ['--import', 'tsx', cli, ...args, '--state', state, '--server', base], { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
 async function done(child: ChildProcess): Promise<void> {
