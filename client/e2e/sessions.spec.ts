@@ -115,6 +115,15 @@ test('a session starts on a prompt without a task, asks, queues, pauses offline,
   await name.press('Enter');
   await expect(page.locator('.toolbar-title')).toHaveText('Faster checkout');
 
+  // Who can open it: the whole project, then back to only the owner.
+  await page.getByRole('button', { name: 'Only you' }).click();
+  const audience = page.getByRole('dialog', { name: 'Who can open this session' });
+  await expect(audience.getByRole('menuitemradio', { name: /Whole project/ })).toContainText('Everyone in Storefront');
+  await audience.getByRole('menuitemradio', { name: /Whole project/ }).click();
+  await expect(audience).toContainText('Everyone in Storefront can open this session and read all of it, and so can people who join later.');
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('button', { name: 'Whole project' })).toBeVisible();
+
   // End, then continue in a new session.
   await page.getByRole('button', { name: 'Session menu' }).click();
   await page.getByRole('menuitem', { name: 'End session' }).click();
