@@ -1,7 +1,7 @@
 // The composer at the foot of a live session: the box, what is attached, the one queued message
 // with "Send now", "Edit" and "Remove", the agent's settings, the context meter, and send or stop.
 import { useEffect, useRef, useState } from 'react';
-import { ArrowUp, Paperclip, Square } from 'lucide-react';
+import { ArrowUp, Plus, Square } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
 import { createPortal } from 'react-dom';
 import { useLayer } from '../../../core/ui/use-layer.ts';
@@ -14,6 +14,7 @@ import {
   composerPlaceholder,
   composerPrompt,
   composerTaskText,
+  composerThreadText,
   contextMeter,
   editQueued,
   initialComposer,
@@ -35,6 +36,7 @@ import {
 import { AttachedChips, GrowingBox, isMac, readFiles } from './box-parts.tsx';
 import { useBoxPopup, type FilesAnswer } from './box-popup.tsx';
 import { SettingsMenu } from './SettingsMenu.tsx';
+import { AddMenu, clipboardPicture, type AddSection } from './add-menu.tsx';
 
 const message = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
@@ -46,6 +48,9 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
   const state = useRef(machine);
   const file = useRef<HTMLInputElement>(null);
   const [caret, setCaret] = useState(0);
+  const [adding, setAdding] = useState<DOMRect | null>(null);
+  const [threads, setThreads] = useState<{ id: string; title: string }[]>([]);
+  const boxRef = useRef<HTMLTextAreaElement>(null);
   const [tasks, setTasks] = useState<{ key: string; title: string; text: string }[]>([]);
   const sessionId = session.id;
   const folderName = session.folder.split('/').filter(Boolean).pop() ?? session.folder;
@@ -128,6 +133,66 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
       setError(null);
     } else setError(result.error);
   };
+  const openAdd = (at: DOMRect) => {
+    setAdding(at);
+    api.threads(session.project_id).then(
+      (answer) => {
+        const list = ((answer as { threads?: { id: string; title: string; updated_at?: string }[] }).threads ?? []).slice();
+        list.sort((a, b) => Date.parse(b.updated_at ?? '') - Date.parse(a.updated_at ?? ''));
+        setThreads(list.map((t) => ({ id: t.id, title: t.title })));
+      },
+      () => setThreads([]),
+    );
+  };
+  const pickThread = (thread: { id: string; title: string }) =>
+    api.thread(session.project_id, thread.id).then(
+      (answer) => {
+        const a = answer as { thread?: { title?: string }; messages?: { author?: { display_name: string } | null; body?: string }[] };
+        const messages = (a.messages ?? []).map((m) => ({ author: m.author ?? null, body: m.body ?? '' }));
+        const title = a.thread?.title ?? thread.title;
+        setAttachments((list) => [...list, { kind: 'thread', id: thread.id, title, text: composerThreadText({ title, messages }) }]);
+      },
+      (e: unknown) => setError(message(e, 'Could not read that thread.')),
+    );
+  const pastePicture = () =>
+    clipboardPicture(isMac).then((found) => (typeof found === 'string' ? setError(found) : attach([found], true)));
+  const addSections = (): AddSection[] => {
+    const sections: AddSection[] = [
+      {
+        rows: [
+          { key: 'files', label: 'Files or images', note: isMac ? 'Cmd+U' : 'Ctrl+U', run: () => file.current?.click() },
+          { key: 'paste', label: 'Paste an image', note: isMac ? 'Cmd+V' : 'Ctrl+V', run: () => void pastePicture() },
+          ...(session.folder
+            ? [
+                {
+                  key: 'at',
+                  label: 'A file from the folder',
+                  note: '@',
+                  run: () => {
+                    const next = text === '' || /\s$/.test(text) ? `${text}@` : `${text} @`;
+                    setText(next);
+                    setCaret(next.length);
+                    boxRef.current?.focus();
+                  },
+                },
+              ]
+            : []),
+          ...(settings.commands.length === 0 ? [{ key: 'commands', label: 'Commands', note: 'none yet', disabled: true, run: () => undefined }] : []),
+        ],
+      },
+    ];
+    if (tasks.length > 0) {
+      sections.push({
+        heading: 'A task',
+        rows: tasks.map((t) => ({ key: `t:${t.key}`, label: t.key, note: t.title, run: () => setAttachments((list) => [...list, { kind: 'task', key: t.key, title: t.title, text: t.text }]) })),
+      });
+    }
+    if (threads.length > 0) sections.push({ heading: 'A thread', rows: threads.map((t) => ({ key: `h:${t.id}`, label: t.title, run: () => void pickThread(t) })) });
+    if (settings.commands.length > 0) {
+      sections.push({ heading: `From ${agentName}`, rows: settings.commands.map((c) => ({ key: `c:${c.name}`, label: `/${c.name}`, note: c.description, run: () => setText(`/${c.name} `) })) });
+    }
+    return sections;
+  };
   const stop = () => api.cancel(sessionId).catch((e: unknown) => setError(message(e, STOP_FAILED)));
   const queued = machine.queued;
   const offline = session.state === 'machine_offline';
@@ -153,6 +218,7 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
         {popup.view}
         <AttachedChips list={attachments} onRemove={(i) => setAttachments(attachments.filter((_, j) => j !== i))} />
         <GrowingBox
+          inputRef={boxRef}
           max={180}
           value={text}
           aria-label="Message"
@@ -193,8 +259,8 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
         />
         <input ref={file} type="file" multiple hidden onChange={(e) => void attach(Array.from(e.target.files ?? [])).then(() => (e.target.value = ''))} />
         <div className="box-bar">
-          <button type="button" className="icon-btn" aria-label="Files or images" data-tip="Files or images (Ctrl+U)" onClick={() => file.current?.click()}>
-            <Paperclip size={15} aria-hidden />
+          <button type="button" className="icon-btn" aria-label="Add" data-tip="Find what to add" aria-haspopup="dialog" onClick={(e) => openAdd(e.currentTarget.getBoundingClientRect())}>
+            <Plus size={15} aria-hidden />
           </button>
           <AgentSettingsBar sessionId={sessionId} settings={settings} idle={session.state === 'idle'} agentLabel={agentLabel} onError={setError} />
           <span className="grow" />
@@ -219,6 +285,7 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
             </button>
           )}
         </div>
+        {adding && <AddMenu at={adding} label="Find what to add" search="Find what to add" sections={addSections()} onClose={() => setAdding(null)} />}
         {error && (
           <p className="err box-err" role="alert">
             {error}

@@ -2,6 +2,7 @@
 // effort, with attachments; Recent and Templates fill the box.
 import { useEffect, useState } from 'react';
 import { ChevronDown, MoreHorizontal, Paperclip } from 'lucide-react';
+import { AddMenu, clipboardPicture, type AddSection } from './add-menu.tsx';
 import { api } from '../../../core/api/catalogue.ts';
 import type { Project } from '../../../core/api/types.ts';
 import { PlaceView } from '../../../core/frame/PlaceView.tsx';
@@ -22,6 +23,7 @@ import {
   agentPillRows,
   boxPlaceholder,
   needsClaim,
+  newSessionTaskText,
   buildStartRequest,
   canStart,
   newSessionNotes,
@@ -58,6 +60,8 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
   const [recent, setRecent] = useState<RecentSession[] | null>(null);
   const [tasks, setTasks] = useState<PickTask[] | null>(null);
   const [task, setTask] = useState<PickTask | null>(null);
+  const [attaching, setAttaching] = useState<DOMRect | null>(null);
+  const [references, setReferences] = useState<{ id: string; title: string }[]>([]);
   const frame = useFrame();
   const now = useNow();
 
@@ -99,6 +103,10 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
       },
       () => setTasks([]),
     );
+    api.references(project.id).then(
+      (a) => setReferences(((a as { references?: { id: string; title?: string; url?: string }[] }).references ?? []).map((r) => ({ id: r.id, title: r.title || r.url || r.id }))),
+      () => setReferences([]),
+    );
     api.recentSessions(project.id).then((a) => setRecent(((a as { sessions?: RecentSession[] }).sessions ?? []) as RecentSession[]), () => setRecent([]));
   }, [project.id]);
 
@@ -119,6 +127,37 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
       setError(null);
     } else setError(result.error);
   };
+  const attachSections = (): AddSection[] => [
+    {
+      rows: [
+        { key: 'files', label: 'Files or images', note: 'from this computer', run: () => document.getElementById('new-session-files')?.click() },
+        {
+          key: 'paste',
+          label: 'Paste an image',
+          run: () => void clipboardPicture(isMac).then((found) => (typeof found === 'string' ? setError(found) : attach([found], true))),
+        },
+        ...(references.length === 0
+          ? [{ key: 'canvas', label: 'A reference from the Canvas', note: `Nothing is on ${project.name}'s Canvas yet.`, disabled: true, run: () => undefined }]
+          : []),
+      ],
+    },
+    ...(references.length > 0
+      ? [{ heading: `A reference from the Canvas \u00b7 ${references.length} in ${project.name}`, rows: references.map((r) => ({ key: `r:${r.id}`, label: r.title, run: () => setAttachments((held) => [...held, { kind: 'reference' as const, id: r.id, title: r.title }]) })) }]
+      : []),
+    ...((tasks ?? []).length > 0
+      ? [
+          {
+            heading: 'A task · its words and report',
+            rows: (tasks ?? []).map((t) => ({
+              key: `t:${t.number}`,
+              label: t.key,
+              note: t.title,
+              run: () => setAttachments((held) => [...held, { kind: 'task' as const, key: t.key, title: t.title, text: newSessionTaskText({ key: t.key, title: t.title, description: t.description ?? null }) }]),
+            })),
+          },
+        ]
+      : []),
+  ];
   const start = () => {
     if (!ready || busy || !machine || !agent) return;
     setBusy(true);
@@ -303,7 +342,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
             />
             <input id="new-session-files" type="file" multiple hidden onChange={(e) => void attach(Array.from(e.target.files ?? [])).then(() => (e.target.value = ''))} />
             <div className="box-bar">
-              <button type="button" className="icon-btn" aria-label="Attach" data-tip="Files or images" onClick={() => document.getElementById('new-session-files')?.click()}>
+              <button type="button" className="icon-btn" aria-label="Attach" data-tip="Attach" aria-haspopup="dialog" onClick={(e) => setAttaching(e.currentTarget.getBoundingClientRect())}>
                 <Paperclip size={15} aria-hidden />
               </button>
               {list.length >= 2 && machine && (
@@ -363,6 +402,17 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
         </div>
         <TaskPicker tasks={tasks} meId={frame.me.user.id} picked={task?.number ?? null} onPick={setTask} now={now} />
       </div>
+      {attaching && (
+        <AddMenu
+          at={attaching}
+          below
+          label="Attach"
+          search="Attach"
+          sections={attachSections()}
+          foot="The agent gets a copy. Files stay with this session, not on the Canvas."
+          onClose={() => setAttaching(null)}
+        />
+      )}
       {popup && <Menu anchor={popup.anchor} label={popup.kind} entries={menuEntries()} onClose={() => setPopup(null)} />}
     </PlaceView>
   );

@@ -1,6 +1,6 @@
 // Pieces both boxes share: reading files into attachments, the chips of what is attached, and a
 // text area that grows with its text up to a height.
-import { useLayoutEffect, useRef, type TextareaHTMLAttributes } from 'react';
+import { useLayoutEffect, useRef, type RefObject, type TextareaHTMLAttributes } from 'react';
 import { FileText, Folder, Image, ListTodo, MessagesSquare, Link, X } from 'lucide-react';
 import { readAttachment, type ComposerAttachment, type ReadResult } from '../rules/index.ts';
 
@@ -60,8 +60,9 @@ export function AttachedChips({ list, onRemove }: { list: readonly ComposerAttac
 }
 
 /** A text area from 44 px up to `max` px, as tall as its text. */
-export function GrowingBox({ max, value, ...rest }: TextareaHTMLAttributes<HTMLTextAreaElement> & { max: number; value: string }) {
-  const ref = useRef<HTMLTextAreaElement>(null);
+export function GrowingBox({ max, value, inputRef, ...rest }: TextareaHTMLAttributes<HTMLTextAreaElement> & { max: number; value: string; inputRef?: RefObject<HTMLTextAreaElement | null> }) {
+  const own = useRef<HTMLTextAreaElement>(null);
+  const ref = inputRef ?? own;
   useLayoutEffect(() => {
     const el = ref.current;
     if (!el) return;

@@ -28,6 +28,7 @@ beforeEach(() => {
   for (const key of Object.keys(fake.api)) delete fake.api[key];
   fake.api.cancel = vi.fn(async () => undefined);
   fake.api.tasks = vi.fn(async () => ({ tasks: [], last_seq: 0 }));
+  fake.api.threads = vi.fn(async () => ({ threads: [], last_seq: 0 }));
 });
 afterEach(cleanup);
 
@@ -86,5 +87,19 @@ describe('Composer', () => {
     fireEvent.keyDown(box, { key: 'Enter' });
     expect(fake.api.prompt).not.toHaveBeenCalled();
     expect(screen.queryByRole('status', { name: 'Queued' })).toBeNull();
+  });
+
+  it('"Find what to add" narrows by its search and "A file from the folder" starts an "@" word', async () => {
+    const { box } = show('idle');
+    fireEvent.change(box, { target: { value: 'Look at' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Add' }));
+    const find = screen.getByRole('textbox', { name: 'Find what to add' });
+    fireEvent.change(find, { target: { value: 'zzz' } });
+    expect(screen.getByText('Nothing to add matches \u201czzz\u201d')).toBeInTheDocument();
+    fireEvent.change(find, { target: { value: 'folder' } });
+    fireEvent.keyDown(find, { key: 'Enter' });
+    expect(box).toHaveValue('Look at @');
+    expect(screen.queryByRole('dialog', { name: 'Find what to add' })).toBeNull();
+    await waitFor(() => expect(fake.api.threads).toHaveBeenCalledWith('p1'));
   });
 });
