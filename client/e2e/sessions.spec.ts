@@ -136,3 +136,34 @@ test('a session starts on a prompt without a task, asks, queues, pauses offline,
   await expect(page).toHaveURL(/\/sessions\/s_/);
   await expect(page.getByText('when you pressed Continue', { exact: false })).toBeVisible({ timeout: 15_000 });
 });
+
+test('what is written is saved as a template, renamed, and fills the box again', async ({ page }) => {
+  test.setTimeout(60_000);
+  const account = await makeAccount(process.env.DOVREL_E2E_URL!, 'Ines Vale');
+  const key = await withProject(account);
+  runner = await startRunner({ email: account.email, name: 'Ines laptop', paceMs: 40 });
+  await signIn(page, account, `/w/${account.slug}/p/${key}/sessions/new`);
+  const box = page.getByRole('textbox', { name: 'What should we build?' });
+  await box.fill('Check every price on the cart page');
+  await page.getByRole('button', { name: 'More' }).click();
+  await page.getByRole('menuitem', { name: 'Save what is written as a template' }).click();
+  await expect(page.getByText('Saved the template', { exact: false })).toBeVisible();
+
+  await page.getByRole('button', { name: 'More' }).click();
+  await page.getByRole('menuitem', { name: 'Clear the box' }).click();
+  await expect(box).toHaveValue('');
+
+  await page.getByRole('button', { name: 'Templates' }).click();
+  const menu = page.getByRole('dialog', { name: 'Templates' });
+  await menu.getByRole('button', { name: /^More for / }).click();
+  await menu.getByRole('button', { name: 'Edit name and words' }).click();
+  const edit = page.getByRole('dialog', { name: 'Edit template' });
+  const save = edit.getByRole('button', { name: 'Save' });
+  await expect(save).toBeDisabled();
+  await edit.getByRole('textbox', { name: 'Name' }).fill('Price check');
+  await save.click();
+  await expect(page.getByText('Template saved')).toBeVisible();
+  await expect(menu.getByRole('menuitem', { name: /Price check/ })).toBeVisible();
+  await menu.getByRole('menuitem', { name: /Price check/ }).click();
+  await expect(box).toHaveValue('Check every price on the cart page');
+});

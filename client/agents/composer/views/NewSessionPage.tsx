@@ -16,7 +16,8 @@ import { useFrame } from '../../../core/frame/frame-context.ts';
 import { useNow } from '../../../core/clock/use-now.ts';
 import { taskParam } from '../../../core/routes/navigate.ts';
 import { TaskPicker, type PickTask } from './TaskPicker.tsx';
-import { agentListName, filterTemplates, oneLine, pickRecent, templatesEmptyText, type RecentSession, type SessionTemplate } from '../../sessions/model/index.ts';
+import { TemplatesMenu } from './TemplatesMenu.tsx';
+import { agentListName, oneLine, pickRecent, type RecentSession, type SessionTemplate } from '../../sessions/model/index.ts';
 import {
   addBatch,
   agentChoices,
@@ -93,7 +94,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
   const ready = canStart({ machine, folder: folderShown, agentId: agent, text, hasTask: task !== null, attachments: attachments.length });
 
   useEffect(() => {
-    api.sessionTemplates(project.id).then((a) => setTemplates(((a as { templates?: SessionTemplate[] }).templates ?? []) as SessionTemplate[]), () => setTemplates([]));
+    loadTemplates();
     const fromAddress = taskParam();
     api.tasks(project.id).then(
       (a) => {
@@ -110,6 +111,9 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
     api.recentSessions(project.id).then((a) => setRecent(((a as { sessions?: RecentSession[] }).sessions ?? []) as RecentSession[]), () => setRecent([]));
   }, [project.id]);
 
+  function loadTemplates() {
+    api.sessionTemplates(project.id).then((a) => setTemplates(((a as { templates?: SessionTemplate[] }).templates ?? []) as SessionTemplate[]), () => setTemplates([]));
+  }
   const chooseMachine = (id: string) => {
     setMachineId(id);
     setModel(null);
@@ -251,11 +255,8 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
           })),
         ];
       }
-      case 'templates': {
-        const found = filterTemplates(templates ?? [], '');
-        if (found.length === 0) return [{ label: templatesEmptyText(project.name, ''), disabled: true, run: () => undefined }];
-        return found.map((t) => ({ label: t.name, note: oneLine(t.body).slice(0, 80), run: () => setText(t.body) }));
-      }
+      case 'templates':
+        return [];
       case 'more':
         return [
           {
@@ -266,6 +267,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
                 (a) => {
                   const name = (a as { template?: { name?: string }; name?: string }).template?.name ?? (a as { name?: string }).name ?? '';
                   notice({ title: `Saved the template ${name}`, detail: `Everyone in ${project.name} can start from it.` });
+                  loadTemplates();
                 },
                 () => notice({ tone: 'red', title: 'The template was not saved' }),
               ),
@@ -413,7 +415,19 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
           onClose={() => setAttaching(null)}
         />
       )}
-      {popup && <Menu anchor={popup.anchor} label={popup.kind} entries={menuEntries()} onClose={() => setPopup(null)} />}
+      {popup?.kind === 'templates' && (
+        <TemplatesMenu
+          at={popup.anchor.getBoundingClientRect()}
+          projectId={project.id}
+          projectName={project.name}
+          archived={project.status === 'archived'}
+          templates={templates ?? []}
+          onPick={(t) => setText(t.body)}
+          onChanged={loadTemplates}
+          onClose={() => setPopup(null)}
+        />
+      )}
+      {popup && popup.kind !== 'templates' && <Menu anchor={popup.anchor} label={popup.kind} entries={menuEntries()} onClose={() => setPopup(null)} />}
     </PlaceView>
   );
 }
