@@ -17,7 +17,8 @@ import { useNow } from '../../../core/clock/use-now.ts';
 import { taskParam } from '../../../core/routes/navigate.ts';
 import { TaskPicker, type PickTask } from './TaskPicker.tsx';
 import { TemplatesMenu } from './TemplatesMenu.tsx';
-import { agentListName, oneLine, pickRecent, type RecentSession, type SessionTemplate } from '../../sessions/model/index.ts';
+import { agentListName, ENVIRONMENT_LABELS, environmentLabel, oneLine, pickRecent, type RecentSession, type SessionTemplate } from '../../sessions/model/index.ts';
+import { relativeTime } from '../../../core/format/index.ts';
 import {
   addBatch,
   agentChoices,
@@ -43,7 +44,7 @@ import { AttachedChips, GrowingBox, isMac, readFiles } from './box-parts.tsx';
 import { useBoxPopup, type FilesAnswer } from './box-popup.tsx';
 import '../../../assets/styles/sessions.css';
 
-type Popup = { kind: 'machine' | 'agent' | 'folder' | 'model' | 'effort' | 'recent' | 'templates' | 'more'; anchor: HTMLElement };
+type Popup = { kind: 'machine' | 'agent' | 'folder' | 'model' | 'effort' | 'environment' | 'recent' | 'templates' | 'more'; anchor: HTMLElement };
 
 export function NewSessionPage({ project, slug }: { project: Project; slug: string }) {
   const { machines, error: machinesError } = useMachines();
@@ -62,6 +63,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
   const [tasks, setTasks] = useState<PickTask[] | null>(null);
   const [task, setTask] = useState<PickTask | null>(null);
   const [attaching, setAttaching] = useState<DOMRect | null>(null);
+  const [environment, setEnvironment] = useState('dev');
   const [references, setReferences] = useState<{ id: string; title: string }[]>([]);
   const frame = useFrame();
   const now = useNow();
@@ -95,6 +97,10 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
 
   useEffect(() => {
     loadTemplates();
+    api.environment(project.id).then(
+      (a) => a.default_environment && setEnvironment(a.default_environment),
+      () => undefined,
+    );
     const fromAddress = taskParam();
     api.tasks(project.id).then(
       (a) => {
@@ -172,7 +178,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
       machine,
       agentId: agent,
       folder: folderShown,
-      environment: 'dev',
+      environment,
       taskNumber: task?.number ?? null,
       defaultAudience: prefs.sessionAudience(),
       ...agentChoices(pickChoice({ current: agentRecord?.model }, model), pickChoice({ current: agentRecord?.effort }, effort)),
@@ -237,14 +243,16 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
         const def = popup.kind === 'model' ? agentRecord?.model : agentRecord?.effort;
         return [head, ...choices.map((c) => ({ label: c.name, note: c.description, checked: c.value === current, run: () => set(pickChoice({ current: def }, c.value)) }))];
       }
+      case 'environment':
+        return Object.keys(ENVIRONMENT_LABELS).map((value) => ({ label: environmentLabel(value), checked: value === environment, run: () => setEnvironment(value) }));
       case 'recent': {
         const head: MenuEntry = { kind: 'heading', label: `Your sessions in ${project.name}` };
         if (!recent || recent.length === 0) return [head, { label: `You have not started a session in ${project.name} yet.`, disabled: true, run: () => undefined }];
         return [
           head,
           ...recent.map((r) => ({
-            label: r.session.title,
-            note: oneLine(r.prompt).slice(0, 80),
+            label: `${agentListName(r.session.agent, r.session.agent_name)} \u00b7 ${r.session.title}`,
+            note: `${oneLine(r.prompt).slice(0, 70)} \u00b7 ${relativeTime(r.session.created_at)}`,
             run: () => {
               const pick = pickRecent(r, list);
               setText(pick.text);
@@ -375,6 +383,10 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
                   <ChevronDown size={12} aria-hidden />
                 </button>
               )}
+              <button type="button" className="btn sm ghost" aria-label="Environment" onClick={open('environment')}>
+                {environmentLabel(environment)}
+                <ChevronDown size={12} aria-hidden />
+              </button>
               <span className="grow" />
               <button type="button" className="btn sm ghost" onClick={open('recent')}>
                 Recent
