@@ -17,8 +17,8 @@ import { useNow } from '../../../core/clock/use-now.ts';
 import { taskParam } from '../../../core/routes/navigate.ts';
 import { TaskPicker, type PickTask } from './TaskPicker.tsx';
 import { TemplatesMenu } from './TemplatesMenu.tsx';
-import { agentListName, ENVIRONMENT_LABELS, environmentLabel, oneLine, pickRecent, type RecentSession, type SessionTemplate } from '../../sessions/model/index.ts';
-import { relativeTime } from '../../../core/format/index.ts';
+import { RecentMenu } from './RecentMenu.tsx';
+import { agentListName, ENVIRONMENT_LABELS, environmentLabel, pickRecent, type RecentSession, type SessionTemplate } from '../../sessions/model/index.ts';
 import {
   addBatch,
   agentChoices,
@@ -245,24 +245,8 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
       }
       case 'environment':
         return Object.keys(ENVIRONMENT_LABELS).map((value) => ({ label: environmentLabel(value), checked: value === environment, run: () => setEnvironment(value) }));
-      case 'recent': {
-        const head: MenuEntry = { kind: 'heading', label: `Your sessions in ${project.name}` };
-        if (!recent || recent.length === 0) return [head, { label: `You have not started a session in ${project.name} yet.`, disabled: true, run: () => undefined }];
-        return [
-          head,
-          ...recent.map((r) => ({
-            label: `${agentListName(r.session.agent, r.session.agent_name)} \u00b7 ${r.session.title}`,
-            note: `${oneLine(r.prompt).slice(0, 70)} \u00b7 ${relativeTime(r.session.created_at)}`,
-            run: () => {
-              const pick = pickRecent(r, list);
-              setText(pick.text);
-              if (pick.machineId) setMachineId(pick.machineId);
-              if (pick.agentId) setAgentId(pick.agentId);
-              if (pick.folder) setFolder(pick.folder);
-            },
-          })),
-        ];
-      }
+      case 'recent':
+        return [];
       case 'templates':
         return [];
       case 'more':
@@ -439,7 +423,22 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
           onClose={() => setPopup(null)}
         />
       )}
-      {popup && popup.kind !== 'templates' && <Menu anchor={popup.anchor} label={popup.kind} entries={menuEntries()} onClose={() => setPopup(null)} />}
+      {popup?.kind === 'recent' && (
+        <RecentMenu
+          at={popup.anchor.getBoundingClientRect()}
+          projectName={project.name}
+          recent={recent ?? []}
+          onPick={(r) => {
+            const pick = pickRecent(r, list);
+            setText(pick.text);
+            if (pick.machineId) setMachineId(pick.machineId);
+            if (pick.agentId) setAgentId(pick.agentId);
+            if (pick.folder) setFolder(pick.folder);
+          }}
+          onClose={() => setPopup(null)}
+        />
+      )}
+      {popup && popup.kind !== 'templates' && popup.kind !== 'recent' && <Menu anchor={popup.anchor} label={popup.kind} entries={menuEntries()} onClose={() => setPopup(null)} />}
     </PlaceView>
   );
 }
