@@ -5,7 +5,7 @@ import { shortDate } from '../format/index.ts';
 import { AddPasskeyDialog, webAuthnAvailable } from '../passkeys';
 import { prefs } from '../prefs/preferences.ts';
 import { onSignal, signal } from '../prefs/signals.ts';
-import { Dialog } from '../ui/Dialog';
+import { ConfirmDialog } from '../ui/ConfirmDialog';
 import { notice } from '../ui/notice.ts';
 import { PageHead, Section } from './PageHead';
 import { lastAnsweredFor, noPasskeysText, passkeysFoot, removePasskeyText, useSentence } from './passkey-texts.ts';
@@ -15,48 +15,19 @@ import { passkeyTime as relative } from './time-texts.ts';
 import { messageOf, useLoad } from './use-load.ts';
 
 function RemovePasskeyDialog({ passkey, all, admin, onClose, onRemoved }: { passkey: PasskeyRecord; all: PasskeyRecord[]; admin: boolean; onClose: () => void; onRemoved: () => void }) {
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const remove = () => {
-    setBusy(true);
-    setError(null);
-    api.removePasskey(passkey.id).then(
-      () => {
-        signal('passkeys-changed');
-        onRemoved();
-        onClose();
-      },
-      (err: unknown) => {
-        setBusy(false);
-        setError(messageOf(err, 'Could not remove it.'));
-      },
-    );
-  };
   return (
-    <Dialog
+    <ConfirmDialog
       title={`Remove ${passkey.name}?`}
-      size="sm"
+      confirm="Remove passkey"
+      run={() => api.removePasskey(passkey.id).then(() => signal('passkeys-changed'))}
+      failed={(err) => messageOf(err, 'Could not remove it.')}
+      onDone={onRemoved}
       onClose={onClose}
-      footer={
-        <>
-          <button type="button" className="btn ghost" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" className="btn danger pri" disabled={busy} onClick={remove}>
-            Remove passkey
-          </button>
-        </>
-      }
+      form
+      guard
     >
-      <div className="acct-form">
-        <p>{removePasskeyText(passkey, all, admin)}</p>
-        {error && (
-          <p className="err" role="alert">
-            {error}
-          </p>
-        )}
-      </div>
-    </Dialog>
+      <p>{removePasskeyText(passkey, all, admin)}</p>
+    </ConfirmDialog>
   );
 }
 

@@ -1,5 +1,6 @@
 import { useId, useState, type FormEvent } from 'react';
 import { api } from '../api/catalogue.ts';
+import { ConfirmDialog } from '../ui/ConfirmDialog';
 import { Dialog } from '../ui/Dialog';
 import { Segmented } from '../ui/Segmented';
 import { CopyButton } from './CopyButton';
@@ -125,46 +126,18 @@ export function MadeTokenDialog({ made, onClose }: { made: MadeToken; onClose: (
 }
 
 export function RemoveTokenDialog({ token, onClose, onRemoved }: { token: ApiTokenRecord; onClose: () => void; onRemoved: () => void }) {
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const remove = () => {
-    setBusy(true);
-    setError(null);
-    api.removeApiToken(token.id).then(
-      () => {
-        onRemoved();
-        onClose();
-      },
-      (err: unknown) => {
-        setBusy(false);
-        setError(messageOf(err, 'Could not remove it.'));
-      },
-    );
-  };
   return (
-    <Dialog
+    <ConfirmDialog
       title={`Remove ${token.name}?`}
-      size="sm"
+      confirm="Remove"
+      run={() => api.removeApiToken(token.id)}
+      failed={(err) => messageOf(err, 'Could not remove it.')}
+      onDone={onRemoved}
       onClose={onClose}
-      footer={
-        <>
-          <button type="button" className="btn ghost" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" className="btn danger pri" disabled={busy} onClick={remove}>
-            Remove
-          </button>
-        </>
-      }
+      form
+      guard
     >
-      <div className="acct-form">
-        <p>Whatever uses it is refused from now on. Make another to take its place.</p>
-        {error && (
-          <p className="err" role="alert">
-            {error}
-          </p>
-        )}
-      </div>
-    </Dialog>
+      <p>Whatever uses it is refused from now on. Make another to take its place.</p>
+    </ConfirmDialog>
   );
 }

@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { createPortal } from 'react-dom';
 import { MoreHorizontal } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
+import { ConfirmDialog } from '../../../core/ui/ConfirmDialog.tsx';
 import { Dialog } from '../../../core/ui/Dialog.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { useLayer } from '../../../core/ui/use-layer.ts';
@@ -157,38 +158,16 @@ function EditTemplateDialog({ projectId, projectName, template, onClose, onDone 
 }
 
 function DeleteTemplateDialog({ projectId, projectName, template, onClose, onDone }: { projectId: string; projectName: string; template: SessionTemplate; onClose: () => void; onDone: () => void }) {
-  const [error, setError] = useState<string | null>(null);
   return (
-    <Dialog
+    <ConfirmDialog
       title={`Delete ${template.name}?`}
-      size="sm"
+      confirm="Delete"
+      run={() => api.deleteSessionTemplate(projectId, template.id).then(() => notice({ title: `Deleted ${template.name}` }))}
+      failed={() => 'The template was not deleted.'}
+      onDone={onDone}
       onClose={onClose}
-      footer={
-        <>
-          <button type="button" className="btn" onClick={onClose}>
-            Cancel
-          </button>
-          <button
-            type="button"
-            className="btn pri danger"
-            onClick={() =>
-              api.deleteSessionTemplate(projectId, template.id).then(
-                () => {
-                  notice({ title: `Deleted ${template.name}` });
-                  onDone();
-                  onClose();
-                },
-                () => setError('The template was not deleted.'),
-              )
-            }
-          >
-            Delete
-          </button>
-        </>
-      }
     >
       <p>It leaves Templates for everyone in {projectName}. Sessions started from it keep what they were sent.</p>
-      {error && <p className="err">{error}</p>}
-    </Dialog>
+    </ConfirmDialog>
   );
 }

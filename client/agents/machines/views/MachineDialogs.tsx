@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from 'react';
 import { api } from '../../../core/api/catalogue.ts';
 import type { Workspace } from '../../../core/api/types.ts';
 import { CopyButton } from '../../../core/account/CopyButton.tsx';
+import { ConfirmDialog } from '../../../core/ui/ConfirmDialog.tsx';
 import { Dialog } from '../../../core/ui/Dialog.tsx';
 import { Segmented } from '../../../core/ui/Segmented.tsx';
 import { BUILD_FROM_SOURCE_NOTE, joinedMachine, shownJoinLine, tokenFoot, validMachineName, type JoinToken, type Machine } from '../rules/index.ts';
@@ -165,37 +166,16 @@ export function RenameMachineDialog({ machine, onClose, onDone }: { machine: Mac
 }
 
 export function RemoveMachineDialog({ machine, onClose, onDone }: { machine: Machine; onClose: () => void; onDone: () => void }) {
-  const [error, setError] = useState<string | null>(null);
   return (
-    <Dialog
+    <ConfirmDialog
       title={`Remove ${machine.name}?`}
-      size="sm"
+      confirm="Remove"
+      run={() => api.removeMachine(machine.id)}
+      failed={(e) => failure(e, 'Could not remove it.')}
+      onDone={onDone}
       onClose={onClose}
-      footer={
-        <>
-          <button type="button" className="btn" onClick={onClose}>
-            Cancel
-          </button>
-          <button
-            type="button"
-            className="btn pri danger"
-            onClick={() =>
-              api.removeMachine(machine.id).then(
-                () => {
-                  onDone();
-                  onClose();
-                },
-                (e: unknown) => setError(failure(e, 'Could not remove it.')),
-              )
-            }
-          >
-            Remove
-          </button>
-        </>
-      }
     >
       <p>Its runner stops working with this server at once. Sessions on it keep their conversation, but stop. To use the computer again, join it with a new token.</p>
-      {error && <p className="err">{error}</p>}
-    </Dialog>
+    </ConfirmDialog>
   );
 }

@@ -11,7 +11,7 @@ import { usePoll } from '../../../core/loaders/use-poll.ts';
 import { prefs } from '../../../core/prefs/preferences.ts';
 import { AppLink } from '../../../core/routes/AppLink.tsx';
 import { routes } from '../../../core/routes/builders.ts';
-import { Dialog } from '../../../core/ui/Dialog.tsx';
+import { ConfirmDialog } from '../../../core/ui/ConfirmDialog.tsx';
 import { Menu, type MenuEntry } from '../../../core/ui/Menu.tsx';
 import { Segmented } from '../../../core/ui/Segmented.tsx';
 import { notice } from '../../../core/ui/notice.ts';
@@ -226,7 +226,6 @@ interface CardProps {
 function MachineCard({ machine, mineList, now, meId, admin, runs, runsToday, startsHere: here, slug, workspaceName, projects, onOpen, onStartHere, onChanged }: CardProps) {
   const [menu, setMenu] = useState<{ anchor: HTMLElement; agent?: string } | null>(null);
   const [removing, setRemoving] = useState<{ id: string; name: string } | null>(null);
-  const [removeError, setRemoveError] = useState<string | null>(null);
   const mine = mineList.some((m) => m.id === machine.id);
   const labels = machineLabels(machine);
   const folders = foldersText(machine.shares);
@@ -376,41 +375,18 @@ function MachineCard({ machine, mineList, now, meId, admin, runs, runsToday, sta
       </footer>
       {menu && <Menu anchor={menu.anchor} label={menu.agent ? 'Agent' : `More for ${machine.name}`} entries={entries} onClose={() => setMenu(null)} />}
       {removing && (
-        <Dialog
+        <ConfirmDialog
           title={`Remove ${removing.name}?`}
-          size="sm"
-          onClose={() => {
-            setRemoving(null);
-            setRemoveError(null);
-          }}
-          footer={
-            <>
-              <button type="button" className="btn" onClick={() => setRemoving(null)}>
-                Cancel
-              </button>
-              <button
-                type="button"
-                className="btn pri danger"
-                onClick={() =>
-                  api.removeAgent(machine.id, removing.id).then(
-                    () => {
-                      setRemoving(null);
-                      onChanged();
-                    },
-                    (e: unknown) => setRemoveError(e instanceof Error && e.message ? e.message : 'It could not be removed.'),
-                  )
-                }
-              >
-                Remove
-              </button>
-            </>
-          }
+          confirm="Remove"
+          run={() => api.removeAgent(machine.id, removing.id)}
+          failed={(e) => (e instanceof Error && e.message ? e.message : 'It could not be removed.')}
+          onDone={onChanged}
+          onClose={() => setRemoving(null)}
         >
           <p>
             New sessions on {machine.name} cannot use it. Sessions running on it go on, and ended ones keep its name. Its command is taken off {machine.name}.
           </p>
-          {removeError && <p className="err">{removeError}</p>}
-        </Dialog>
+        </ConfirmDialog>
       )}
     </article>
   );

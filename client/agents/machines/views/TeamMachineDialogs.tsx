@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { X } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
 import type { Workspace } from '../../../core/api/types.ts';
+import { ConfirmDialog } from '../../../core/ui/ConfirmDialog.tsx';
 import { Dialog } from '../../../core/ui/Dialog.tsx';
 import { addLabels, busyNote, maxSlots, removeTeamMachineTexts, validMachineName, type Machine } from '../rules/index.ts';
 
@@ -105,34 +106,14 @@ export function ChangeTeamMachineDialog({ workspace, machine, onClose, onDone }:
 }
 
 export function RemoveTeamMachineDialog({ workspace, machine, onClose, onDone }: { workspace: Workspace; machine: Machine; onClose: () => void; onDone: () => void }) {
-  const [error, setError] = useState<string | null>(null);
   return (
-    <Dialog
+    <ConfirmDialog
       title={`Remove ${machine.name}?`}
-      size="sm"
+      confirm="Remove machine"
+      run={() => api.removeTeamMachine(workspace.id, machine.id)}
+      failed={(e) => failure(e, 'Could not remove it.')}
+      onDone={onDone}
       onClose={onClose}
-      footer={
-        <>
-          <button type="button" className="btn" onClick={onClose}>
-            Cancel
-          </button>
-          <button
-            type="button"
-            className="btn pri danger"
-            onClick={() =>
-              api.removeTeamMachine(workspace.id, machine.id).then(
-                () => {
-                  onDone();
-                  onClose();
-                },
-                (e: unknown) => setError(failure(e, 'Could not remove it.')),
-              )
-            }
-          >
-            Remove machine
-          </button>
-        </>
-      }
     >
       <p>Its runner stops working with {workspace.name} at once. To use the computer again, join it with a new token.</p>
       {removeTeamMachineTexts(machine.busy, []).map((line, i) => (
@@ -140,7 +121,6 @@ export function RemoveTeamMachineDialog({ workspace, machine, onClose, onDone }:
           {line}
         </p>
       ))}
-      {error && <p className="err">{error}</p>}
-    </Dialog>
+    </ConfirmDialog>
   );
 }
