@@ -10,6 +10,7 @@ import '../../../client/assets/styles/sessions.css';
 import { appendEvent, foldEvents, type FoldState, type SessionEvent } from '../../../client/agents/sessions/fold/index.ts';
 import { ItemView, type ConversationFacts } from '../../../client/agents/sessions/views/Conversation.tsx';
 import { ConversationList } from '../../../client/agents/sessions/views/ConversationList.tsx';
+import { preloadMarkdown } from '../../../client/core/ui/Markdown.tsx';
 import { makeEvents } from '../events.ts';
 
 type Mode = 'incremental' | 'naive';
@@ -168,4 +169,7 @@ function domNodes(): number {
 }
 
 Object.assign(window, { bench: { firstRender, oneMore, stream, domNodes } });
-document.title = 'ready';
+// The session page loads the Markdown renderer while the session loads; measure texts drawn by it.
+void preloadMarkdown().then(() => {
+  document.title = 'ready';
+});

@@ -4,6 +4,7 @@
 import { memo, useState } from 'react';
 import { AlertTriangle, ChevronDown, ChevronRight, CornerDownRight, FileText, Globe, Image, Link } from 'lucide-react';
 import { avatarTint, clockTime, initial } from '../../../core/format/index.ts';
+import { Markdown } from '../../../core/ui/Markdown.tsx';
 import {
   continuedPromptNote,
   messageBlocks,
@@ -26,6 +27,8 @@ import { StepsBlock } from './StepsBlock.tsx';
 
 export interface ConversationFacts {
   sessionId: string;
+  /** The session's project: links to its stored files are kept. */
+  projectId?: string | null;
   viewer: Viewer;
   agent: string;
   agentReported: string | null;
@@ -36,7 +39,7 @@ export interface ConversationFacts {
   carriedOn: boolean;
 }
 
-/** Paragraphs of a text; the agent's Markdown is shown as written. */
+/** Plain paragraphs, as written (the agent's thinking). */
 export const Prose = memo(function Prose({ text }: { text: string }) {
   return <div className="prose">{text}</div>;
 });
@@ -64,7 +67,7 @@ function PromptView({ item, facts, first }: { item: Extract<Item, { type: 'promp
           </div>
         )}
         <div className="bubble">
-          <Prose text={item.text} />
+          <Markdown text={item.text} projectId={facts.projectId} />
         </div>
       </div>
       <span className={`av sm ${avatarTint(name)}`} aria-hidden>
@@ -129,7 +132,7 @@ function Card({ part, facts, first, live, steps }: { part: Part; facts: Conversa
       return (
         <div className="card-note">
           <strong>{part.draft.title}</strong>
-          <Prose text={part.draft.summary} />
+          <Markdown text={part.draft.summary} projectId={facts.projectId} />
         </div>
       );
     case 'decision':
@@ -186,7 +189,7 @@ function AgentView({ item, facts, isLast }: { item: AgentItem; facts: Conversati
             </div>
             {b === 0 && thoughts && <Thoughts item={item} />}
             {block.texts.map((text, i) => (
-              <Prose key={i} text={text} />
+              <Markdown key={i} text={text} projectId={facts.projectId} />
             ))}
             {block.cards.map((part, i) => {
               const isFirst = part.kind === 'steps' && firstSteps && part.steps.some((s) => s.kind !== 'think');
@@ -251,6 +254,7 @@ function ItemViewInner({ item, facts, isLast, firstPrompt }: ItemProps) {
 
 const sameFacts = (a: ConversationFacts, b: ConversationFacts) =>
   a.sessionId === b.sessionId &&
+  a.projectId === b.projectId &&
   a.viewer.meId === b.viewer.meId &&
   a.viewer.owner?.id === b.viewer.owner?.id &&
   a.agent === b.agent &&

@@ -13,6 +13,7 @@ import { routes } from '../../../core/routes/builders.ts';
 import { navigate } from '../../../core/routes/navigate.ts';
 import { Dialog } from '../../../core/ui/Dialog.tsx';
 import { anyLayerOpen } from '../../../core/ui/layers.ts';
+import { preloadMarkdown } from '../../../core/ui/Markdown.tsx';
 import { Menu } from '../../../core/ui/Menu.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import {
@@ -54,6 +55,10 @@ const failure = (e: unknown, fallback: string) => (e instanceof Error && e.messa
 
 export function SessionPage({ project, sessionId, slug }: { project: Project; sessionId: string; slug: string }) {
   const { page, version } = useSessionPage(sessionId);
+  // The renderer loads while the session does, so its texts do not show plain first.
+  useEffect(() => {
+    void preloadMarkdown();
+  }, []);
   const record = page.record;
   if (page.status === 'failed') {
     return (
@@ -122,6 +127,7 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
   const checklist = checklistView(fold.checklist);
   const facts: ConversationFacts = {
     sessionId: session.id,
+    projectId: project.id,
     viewer,
     agent: session.agent,
     agentReported: session.agent_name,

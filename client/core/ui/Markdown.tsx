@@ -1,0 +1,42 @@
+// Markdown in user and agent text. The renderer is its own chunk, loaded the first time a text is
+// shown (or when a screen asks ahead); until then the text shows as written.
+import { lazy, Suspense, type ComponentType } from 'react';
+import type { MarkdownViewProps } from './markdown-view.tsx';
+
+let loaded: ComponentType<MarkdownViewProps> | null = null;
+let loading: Promise<{ default: ComponentType<MarkdownViewProps> }> | null = null;
+
+function Plain({ text, className }: MarkdownViewProps) {
+  return <div className={className ? `prose ${className}` : 'prose'}>{text}</div>;
+}
+
+function load() {
+  loading ??= import('./markdown-view.tsx').then(
+    (module) => {
+      loaded = module.default;
+      return module;
+    },
+    // A chunk that cannot be fetched (the server went away, a newer build) leaves the text plain.
+    () => ({ default: Plain }),
+  );
+  return loading;
+}
+
+const LazyView = lazy(load);
+
+/** Starts loading the renderer, so a screen that will show texts does not flash them plain. */
+export function preloadMarkdown(): Promise<unknown> {
+  return load();
+}
+
+export type { MarkdownViewProps as MarkdownProps };
+
+export function Markdown(props: MarkdownViewProps) {
+  // Once loaded, draw at once: a lazy component still waits a turn on its first use.
+  const View = loaded ?? LazyView;
+  return (
+    <Suspense fallback={<Plain {...props} />}>
+      <View {...props} />
+    </Suspense>
+  );
+}

@@ -1,0 +1,106 @@
+// The Markdown renderer itself, loaded on demand by Markdown.tsx: CommonMark with the GitHub
+// extensions, links and pictures held to the user-content rules.
+import { memo, useEffect, useMemo, useState, type MouseEvent } from 'react';
+import ReactMarkdown, { type Components } from 'react-markdown';
+import remarkGfm from 'remark-gfm';
+import { api } from '../api/catalogue.ts';
+import { fileIdOf, imageWidth, keptAddress, openUserLink } from '../routes/user-links.ts';
+import { markdownBlocks } from './markdown-blocks.ts';
+import '../../assets/styles/markdown.css';
+
+export interface MarkdownViewProps {
+  text: string;
+  /** The project the text belongs to: inside one, its stored files may be linked and shown. */
+  projectId?: string | null;
+  className?: string;
+}
+
+const plugins = [remarkGfm];
+
+function followLink(event: MouseEvent<HTMLAnchorElement>, address: string): void {
+  openUserLink(event, address);
+}
+
+/** A picture kept in the project's files: fetched with the user's token, shown from memory. */
+function StoredImage({ projectId, fileId, alt, width }: { projectId: string; fileId: string; alt: string; width?: number }) {
+  const [src, setSrc] = useState<string | null>(null);
+  const [failed, setFailed] = useState(false);
+  useEffect(() => {
+    let current = true;
+    let made: string | null = null;
+    setSrc(null);
+    setFailed(false);
+    api.taskFile(projectId, fileId).then(
+      (blob) => {
+        if (!current) return;
+        made = URL.createObjectURL(blob);
+        setSrc(made);
+      },
+      () => {
+        if (current) setFailed(true);
+      },
+    );
+    return () => {
+      current = false;
+      if (made) URL.revokeObjectURL(made);
+    };
+  }, [projectId, fileId]);
+  if (failed || !src) return <span className="md-pic-wait">{alt}</span>;
+  return <img className="md-pic" src={src} alt={alt} width={width} />;
+}
+
+function componentsFor(projectId: string | null): Components {
+  return {
+    a: ({ node: _node, href, children, ...rest }) => {
+      const address = href ?? '';
+      return (
+        <a
+          {...rest}
+          href={address}
+          rel="noopener noreferrer"
+          onClick={(e) => followLink(e, address)}
+          onAuxClick={(e) => {
+            if (e.button === 1) followLink(e, address);
+          }}
+        >
+          {children}
+        </a>
+      );
+    },
+    img: ({ node: _node, src, alt, title }) => {
+      const address = typeof src === 'string' ? src : '';
+      const label = alt ?? '';
+      const width = imageWidth(title);
+      const fileId = fileIdOf(address);
+      if (fileId && projectId) return <StoredImage projectId={projectId} fileId={fileId} alt={label} width={width} />;
+      if (!address || fileId) return <span className="md-pic-wait">{label}</span>;
+      return <img className="md-pic" src={address} alt={label} width={width} title={width ? undefined : (title ?? undefined)} loading="lazy" referrerPolicy="no-referrer" />;
+    },
+    table: ({ node: _node, ...rest }) => (
+      <div className="md-table">
+        <table {...rest} />
+      </div>
+    ),
+  };
+}
+
+const Block = memo(function Block({ text, projectId, components }: { text: string; projectId: string | null; components: Components }) {
+  const inProject = projectId !== null;
+  return (
+    <ReactMarkdown remarkPlugins={plugins} components={components} urlTransform={(url) => keptAddress(url, inProject)}>
+      {text}
+    </ReactMarkdown>
+  );
+});
+
+export default function MarkdownView({ text, projectId = null, className }: MarkdownViewProps) {
+  const blocks = useMemo(() => markdownBlocks(text), [text]);
+  const components = useMemo(() => componentsFor(projectId), [projectId]);
+  return (
+    <div className={className ? `md ${className}` : 'md'}>
+      {blocks.map((block, i) => (
+        <Block key={i} text={block} projectId={projectId} components={components} />
+      ))}
+    </div>
+  );
+}
