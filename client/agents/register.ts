@@ -1,9 +1,7 @@
-// The agent-work screens, registered with the frame.
+// The agent-work screens, registered with the frame. Each loads its code when first shown.
+import { lazyPlace } from '../core/frame/lazy-place.tsx';
 import { registerPlace } from '../core/frame/place-registry.ts';
-import { AgentKeysPage } from './machines/views/AgentKeysPage.tsx';
-import { MachinesPage } from './machines/views/MachinesPage.tsx';
-import { SessionsTab } from './sessions/views/SessionsTab.tsx';
 
-registerPlace('tab:sessions', SessionsTab);
-registerPlace('settings:machines', MachinesPage);
-registerPlace('settings:agent-keys', AgentKeysPage);
+registerPlace('tab:sessions', lazyPlace(() => import('./sessions/views/SessionsTab.tsx').then((m) => m.SessionsTab)));
+registerPlace('settings:machines', lazyPlace(() => import('./machines/views/MachinesPage.tsx').then((m) => m.MachinesPage)));
+registerPlace('settings:agent-keys', lazyPlace(() => import('./machines/views/AgentKeysPage.tsx').then((m) => m.AgentKeysPage)));
