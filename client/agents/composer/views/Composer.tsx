@@ -33,7 +33,7 @@ import {
   type ComposerStep,
   type Outgoing,
 } from '../rules/index.ts';
-import { AttachedChips, GrowingBox, isMac, readFiles } from './box-parts.tsx';
+import { AttachedChips, FilesInput, isMac, readFiles, TypingBox } from './box-parts.tsx';
 import { useBoxPopup, type FilesAnswer } from './box-popup.tsx';
 import { SettingsMenu } from './SettingsMenu.tsx';
 import { AddMenu, clipboardPicture, type AddSection } from './add-menu.tsx';
@@ -217,32 +217,16 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
       <div className="box">
         {popup.view}
         <AttachedChips list={attachments} onRemove={(i) => setAttachments(attachments.filter((_, j) => j !== i))} />
-        <GrowingBox
+        <TypingBox
           inputRef={boxRef}
           max={180}
           value={text}
           aria-label="Message"
           placeholder={composerPlaceholder(session.state, isMac)}
           disabled={offline}
-          onChange={(e) => {
-            setText(e.target.value);
-            setCaret(e.target.selectionStart ?? e.target.value.length);
-          }}
-          onSelect={(e) => setCaret(e.currentTarget.selectionStart ?? 0)}
-          onPaste={(e) => {
-            const files = Array.from(e.clipboardData.files);
-            if (files.length > 0) {
-              e.preventDefault();
-              void attach(files, true);
-            }
-          }}
-          onDrop={(e) => {
-            const files = Array.from(e.dataTransfer.files);
-            if (files.length > 0) {
-              e.preventDefault();
-              void attach(files);
-            }
-          }}
+          onText={setText}
+          onCaret={setCaret}
+          onFiles={attach}
           onKeyDown={(e) => {
             if (popup.onKey(e)) return;
             if ((isMac ? e.metaKey : e.ctrlKey) && e.key.toLowerCase() === 'u') {
@@ -257,7 +241,7 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
             }
           }}
         />
-        <input ref={file} type="file" multiple hidden onChange={(e) => void attach(Array.from(e.target.files ?? [])).then(() => (e.target.value = ''))} />
+        <FilesInput inputRef={file} onFiles={attach} />
         <div className="box-bar">
           <button type="button" className="icon-btn" aria-label="Add" data-tip="Find what to add" aria-haspopup="dialog" onClick={(e) => openAdd(e.currentTarget.getBoundingClientRect())}>
             <Plus size={15} aria-hidden />

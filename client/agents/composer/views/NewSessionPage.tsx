@@ -40,7 +40,7 @@ import {
   START_FAILED_NEW_SESSION,
   type ComposerAttachment,
 } from '../rules/index.ts';
-import { AttachedChips, GrowingBox, isMac, readFiles } from './box-parts.tsx';
+import { AttachedChips, FilesInput, isMac, readFiles, TypingBox } from './box-parts.tsx';
 import { useBoxPopup, type FilesAnswer } from './box-popup.tsx';
 import '../../../assets/styles/sessions.css';
 
@@ -297,31 +297,15 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
           <div className="box big">
             {suggest.view}
             <AttachedChips list={attachments} onRemove={(i) => setAttachments(attachments.filter((_, j) => j !== i))} />
-            <GrowingBox
+            <TypingBox
               max={240}
               value={text}
               aria-label="What should we build?"
               placeholder={boxPlaceholder(task?.key ?? null)}
               autoFocus
-              onChange={(e) => {
-                setText(e.target.value);
-                setCaret(e.target.selectionStart ?? e.target.value.length);
-              }}
-              onSelect={(e) => setCaret(e.currentTarget.selectionStart ?? 0)}
-              onPaste={(e) => {
-                const files = Array.from(e.clipboardData.files);
-                if (files.length > 0) {
-                  e.preventDefault();
-                  void attach(files, true);
-                }
-              }}
-              onDrop={(e) => {
-                const files = Array.from(e.dataTransfer.files);
-                if (files.length > 0) {
-                  e.preventDefault();
-                  void attach(files);
-                }
-              }}
+              onText={setText}
+              onCaret={setCaret}
+              onFiles={attach}
               onKeyDown={(e) => {
                 if (suggest.onKey(e)) return;
                 const mod = isMac ? e.metaKey : e.ctrlKey;
@@ -334,7 +318,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
                 }
               }}
             />
-            <input id="new-session-files" type="file" multiple hidden onChange={(e) => void attach(Array.from(e.target.files ?? [])).then(() => (e.target.value = ''))} />
+            <FilesInput id="new-session-files" onFiles={attach} />
             <div className="box-bar">
               <button type="button" className="icon-btn" aria-label="Attach" data-tip="Attach" aria-haspopup="dialog" onClick={(e) => setAttaching(e.currentTarget.getBoundingClientRect())}>
                 <Paperclip size={15} aria-hidden />

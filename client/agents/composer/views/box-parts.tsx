@@ -1,5 +1,5 @@
-// Pieces both boxes share: reading files into attachments, the chips of what is attached, and a
-// text area that grows with its text up to a height.
+// Pieces both boxes share: reading files into attachments, the chips of what is attached, a
+// text area that grows with its text up to a height, and the hidden file picker.
 import { useLayoutEffect, useRef, type RefObject, type TextareaHTMLAttributes } from 'react';
 import { FileText, Folder, Image, ListTodo, MessagesSquare, Link, X } from 'lucide-react';
 import { readAttachment, type ComposerAttachment, type ReadResult } from '../rules/index.ts';
@@ -70,6 +70,45 @@ export function GrowingBox({ max, value, inputRef, ...rest }: TextareaHTMLAttrib
     el.style.height = `${Math.min(max, Math.max(44, el.scrollHeight))}px`;
   }, [value, max]);
   return <textarea ref={ref} value={value} maxLength={BOX_MAX_CHARS} rows={1} {...rest} />;
+}
+
+type GrowingBoxProps = Parameters<typeof GrowingBox>[0];
+type TakesFiles = (files: File[], pasted?: boolean) => Promise<void>;
+
+/**
+ * The box's text area: it tells where the caret is (the "@" and "/" popups read the word before it), and
+ * files pasted or dropped on it are attached instead of landing as text.
+ */
+export function TypingBox({ onText, onCaret, onFiles, ...rest }: Omit<GrowingBoxProps, 'onChange' | 'onSelect' | 'onPaste' | 'onDrop'> & { onText: (text: string) => void; onCaret: (at: number) => void; onFiles: TakesFiles }) {
+  return (
+    <GrowingBox
+      {...rest}
+      onChange={(e) => {
+        onText(e.target.value);
+        onCaret(e.target.selectionStart ?? e.target.value.length);
+      }}
+      onSelect={(e) => onCaret(e.currentTarget.selectionStart ?? 0)}
+      onPaste={(e) => {
+        const files = Array.from(e.clipboardData.files);
+        if (files.length > 0) {
+          e.preventDefault();
+          void onFiles(files, true);
+        }
+      }}
+      onDrop={(e) => {
+        const files = Array.from(e.dataTransfer.files);
+        if (files.length > 0) {
+          e.preventDefault();
+          void onFiles(files);
+        }
+      }}
+    />
+  );
+}
+
+/** The hidden picker behind "Files or images" and Ctrl/Cmd+U; emptied after each pick so the same file can be picked again. */
+export function FilesInput({ inputRef, id, onFiles }: { inputRef?: RefObject<HTMLInputElement | null>; id?: string; onFiles: TakesFiles }) {
+  return <input ref={inputRef} id={id} type="file" multiple hidden onChange={(e) => void onFiles(Array.from(e.target.files ?? [])).then(() => (e.target.value = ''))} />;
 }
 
 export const isMac = typeof navigator !== 'undefined' && /Mac/i.test(navigator.platform || navigator.userAgent);
