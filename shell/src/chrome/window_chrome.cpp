@@ -135,9 +135,13 @@ void WindowChrome::start_drag(Direction direction, double x, double y) {
     }
     const Window top = top_level_.load();
     std::FILE *err = err_;
-    window_.run_on_main([support, top, direction, x, y, s = *scale, name, err] {
+    host::Window &window = window_;
+    window_.run_on_main([support, top, direction, x, y, s = *scale, name, err, &window] {
         int rx = 0, ry = 0;
         root_position(*support, top, x, y, s, rx, ry);
+        // The press that led here left the pointer grabbed by the toolkit's connection; our own
+        // ungrab cannot end that grab, and the window manager cannot take the pointer while it lasts.
+        window.release_pointer_grab();
         support->api().UngrabPointer(support->display(), CurrentTime);
         Atom type = support->api().InternAtom(support->display(), "_NET_WM_MOVERESIZE", False);
         XEvent ev = client_message(*support, top, type, rx, ry, direction_code(direction), 1, 1);

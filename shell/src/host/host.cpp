@@ -9,6 +9,7 @@
 #include "host/outside_links.h"
 #include "host/page_scripts.h"
 
+#include <dlfcn.h>
 #include <gdk/x11/gdkx.h>
 #include <glib-unix.h>
 #include <glib/gstdio.h>
@@ -513,6 +514,22 @@ std::optional<unsigned long> Host::x11_window() const {
 }
 
 void Host::add_listener(std::function<void(WindowEvent)> listener) { listeners_.push_back(std::move(listener)); }
+
+void Host::release_pointer_grab() {
+    // The press that started a drag left the toolkit's own connection holding the pointer (an input
+    // extension grab); a window manager cannot take the pointer for the move while that lasts. The
+    // toolkit has the extension library loaded already; nothing new is linked or loaded here.
+    GdkDisplay *display = gtk_widget_get_display(GTK_WIDGET(window_));
+    if (!GDK_IS_X11_DISPLAY(display)) return;
+    GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    if (!pointer) return;
+    using UngrabDevice = int (*)(Display *, int, Time);
+    static void *const input = dlopen("libXi.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    static const auto ungrab = input ? reinterpret_cast<UngrabDevice>(dlsym(input, "XIUngrabDevice")) : nullptr;
+    if (!ungrab) return;
+    ungrab(gdk_x11_display_get_xdisplay(display), gdk_x11_device_get_id(pointer), CurrentTime);
+    gdk_display_flush(display);
+}
 
 void Host::run_on_main(std::function<void()> task) {
     dovrel_engine_post_task(run_task, new std::function<void()>(std::move(task)));

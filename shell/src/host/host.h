@@ -55,6 +55,7 @@ public:
     std::optional<unsigned long> x11_window() const override;
     void add_listener(std::function<void(WindowEvent)> listener) override;
     void run_on_main(std::function<void()> task) override;
+    void release_pointer_grab() override;
 
     GtkWindow *gtk_window() const { return window_; }
 

@@ -30,6 +30,9 @@ public:
     virtual void add_listener(std::function<void(WindowEvent)> listener) = 0;
     // Any thread: queue `task` on the main thread.
     virtual void run_on_main(std::function<void()> task) = 0;
+    // Main thread only. Lets go of the pointer grab the toolkit took on the press, so the window
+    // manager can take the pointer for a move or resize it was asked to start.
+    virtual void release_pointer_grab() {}
 };
 
 }  // namespace dovrel::host

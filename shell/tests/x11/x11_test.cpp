@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
 #include <filesystem>
@@ -388,18 +389,13 @@ TEST_F(X11Test, DragRegionsHandPressesToTheWindowManager) {
     EXPECT_EQ(m->l[2], 8);
 }
 
-}  // namespace
-
-// With a real window manager: maximizing removes the shape, restoring brings it back.
-TEST(X11WithOpenbox, MaximizedWindowsAreNotRounded) {
-    Session session;
-    std::string why;
-    ASSERT_TRUE(session.start_x(why)) << why;
+// Starts openbox on the session's display and waits until it has taken over.
+std::unique_ptr<Child> start_openbox(Session &session) {
     auto wm = session.spawn({"openbox", "--sm-disable"});
-    ASSERT_TRUE(wm);
+    if (!wm) return nullptr;
     Display *x = session.x();
     Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    ASSERT_TRUE(wait_until([&] {
+    const bool up = wait_until([&] {
         Atom type = 0;
         int format = 0;
         unsigned long n = 0, after = 0;
@@ -407,7 +403,44 @@ TEST(X11WithOpenbox, MaximizedWindowsAreNotRounded) {
         XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &n, &after, &data);
         if (data) XFree(data);
         return n == 1;
-    }, 10s)) << "openbox did not start";
+    }, 10s);
+    return up ? std::move(wm) : nullptr;
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Geometry &g) {
+    return out << g.width << "x" << g.height << " at " << g.x << "," << g.y;
+}
+
+// Where the window is on the screen and how big, as the X server has it.
+Geometry geometry_of(Display *x, Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, w, &a);
+    Geometry g{0, 0, a.width, a.height};
+    Window child = 0;
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &g.x, &g.y, &child);
+    return g;
+}
+
+void pointer_to(Display *x, int rx, int ry) {
+    XTestFakeMotionEvent(x, -1, rx, ry, CurrentTime);
+    XSync(x, False);
+}
+
+}  // namespace
+
+// With a real window manager: maximizing removes the shape, restoring brings it back.
+TEST(X11WithOpenbox, MaximizedWindowsAreNotRounded) {
+    Session session;
+    std::string why;
+    ASSERT_TRUE(session.start_x(why)) << why;
+    auto wm = start_openbox(session);
+    ASSERT_TRUE(wm) << "openbox did not start";
+    Display *x = session.x();
     ASSERT_TRUE(session.start_app(DOVREL_WORK_PROBE, why)) << why;
     Window w = session.app_window();
     ASSERT_NE(w, 0u);
@@ -440,6 +473,101 @@ TEST(X11WithOpenbox, MaximizedWindowsAreNotRounded) {
                           "{bubbles: true, composed: true, cancelable: true, button: 0, detail: 2}));"),
               "RESULT false");
     EXPECT_TRUE(wait_until([&] { return invoke("window_is_maximized") == "RESULT true"; }));
+    wm->stop();
+}
+
+// With a real window manager: a press and drag with the first button (through the X server's test
+// extension, the same path a mouse takes) moves or resizes the window itself. The window manager can
+// only take the pointer once the toolkit lets go of the grab the press gave it.
+TEST(X11WithOpenbox, DragsMoveAndResizeTheWindow) {
+    Session session;
+    std::string why;
+    ASSERT_TRUE(session.start_x(why)) << why;
+    auto wm = start_openbox(session);
+    ASSERT_TRUE(wm) << "openbox did not start";
+    Display *x = session.x();
+    ASSERT_TRUE(session.start_app(DOVREL_WORK_PROBE, why)) << why;
+    Window w = session.app_window();
+    ASSERT_NE(w, 0u);
+
+    // The whole page is a drag region. `__press` chooses what the page's own capture-phase handler
+    // asks for, as the client does for its resize handles and frame; null leaves the press to the
+    // host's drag-region handler.
+    ASSERT_EQ(session.run(R"JS(
+      document.querySelector('.stage').setAttribute('data-drag-region', 'deep');
+      window.__press = null;
+      window.__answers = [];
+      window.__presses = 0;
+      window.addEventListener('mousedown', () => { window.__presses += 1; }, true);
+      for (const t of ['mousedown', 'mouseup', 'pointerdown']) { document.addEventListener(t, (e) => window.__log.push('c ' + t + ' ' + e.detail + ' ' + e.clientX + ',' + e.clientY + ' ' + e.defaultPrevented), true); document.addEventListener(t, (e) => window.__log.push('b ' + t + ' ' + e.detail), false); }
+      window.addEventListener('mousedown', (e) => {
+        if (!window.__press) return;
+        e.preventDefault();
+        e.stopImmediatePropagation();
+        const at = {x: e.clientX, y: e.clientY};
+        const call = window.__press === 'Move'
+          ? window.__DOVREL_HOST__.invoke('start_window_move', at)
+          : window.__DOVREL_HOST__.invoke('start_window_resize', Object.assign({edge: window.__press}, at));
+        call.then((r) => window.__answers.push(r), (err) => window.__answers.push(String(err)));
+      }, true);
+      return null;)JS"),
+              "RESULT null");
+
+    struct Case {
+        const char *what;
+        const char *press;        // the page handler's choice, "null" for the host's own
+        bool from_corner;         // press 5 px inside the bottom-right corner, else at 300,400
+        int dx, dy;               // pointer travel while the button is down
+        bool resizes;             // the travel changes the size, not the position
+    };
+    const Case cases[] = {
+        {"start_window_move", "'Move'", false, 120, 40, false},
+        {"drag region", "null", false, -90, -70, false},
+        {"start_window_resize SouthEast", "'SouthEast'", true, -200, -100, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(session.run(std::string("window.__press = ") + c.press + "; return null;"), "RESULT null");
+        const Geometry start = geometry_of(x, w);
+        const Geometry want = c.resizes ? Geometry{start.x, start.y, start.width + c.dx, start.height + c.dy}
+                                        : Geometry{start.x + c.dx, start.y + c.dy, start.width, start.height};
+        const int px = start.x + (c.from_corner ? start.width - 5 : 300);
+        const int py = start.y + (c.from_corner ? start.height - 5 : 400);
+        // Off the screen the pointer would stop at the edge and the travel would come out short.
+        ASSERT_LT(px, DisplayWidth(x, DefaultScreen(x)));
+        ASSERT_LT(py, DisplayHeight(x, DefaultScreen(x)));
+
+        pointer_to(x, px, py);
+        std::this_thread::sleep_for(100ms);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XSync(x, False);
+        // The press goes through the page and the host to the window manager. The host's own handler
+        // starts the move from where the pointer is when the request arrives, so hold still until
+        // then; afterwards travel to the end point in steps, as a hand would, and the window follows
+        // (it never does while the program keeps the pointer).
+        const std::string presses = "RESULT " + std::to_string(&c - cases + 1);
+        EXPECT_TRUE(wait_until([&] { return session.run("return window.__presses") == presses; }));
+        std::this_thread::sleep_for(500ms);
+        for (int step = 1; step <= 10; ++step) {
+            pointer_to(x, px + c.dx * step / 10, py + c.dy * step / 10);
+            std::this_thread::sleep_for(20ms);
+        }
+        const bool followed = wait_until([&] { return geometry_of(x, w) == want; });
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+        EXPECT_TRUE(followed) << "window: " << geometry_of(x, w) << ", wanted " << want
+                              << "; page answers: " << session.run("return window.__answers")
+                              << "; program: " << session.app().stderr_text();
+        if (!followed) continue;
+        // The release ends the drag: further travel leaves the window where it is.
+        pointer_to(x, px + c.dx + 40, py + c.dy + 30);
+        std::this_thread::sleep_for(300ms);
+        pointer_to(x, px + c.dx + 50, py + c.dy + 40);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(geometry_of(x, w), want);
+    }
+    // The page's own handler got its answers: one move and one resize.
+    EXPECT_EQ(session.run("return window.__answers"), "RESULT [null,null]");
     wm->stop();
 }
 
