@@ -7,7 +7,7 @@ import { serverAddress } from '../http/request.ts';
 import { prefs } from '../prefs/preferences.ts';
 import { Menu } from '../ui/Menu';
 import { CopyButton } from './CopyButton';
-import { PageHead, Section } from './PageHead';
+import { ListStateRows, PageHead, Section } from './PageHead';
 import type { ApiTokenRecord, MadeToken } from './records.ts';
 import { tokenEnd } from './time-texts.ts';
 import { MadeTokenDialog, MakeTokenDialog, RemoveTokenDialog } from './TokenDialogs';
@@ -88,20 +88,7 @@ export function ApiPage() {
             </tr>
           </thead>
           <tbody>
-            {!list.data && !list.error && (
-              <tr>
-                <td colSpan={5} className="acct-quiet">
-                  Reading your tokens
-                </td>
-              </tr>
-            )}
-            {list.data && tokens.length === 0 && (
-              <tr>
-                <td colSpan={5} className="acct-quiet">
-                  No tokens yet. Make one for your agent’s MCP server, a script or the SDK.
-                </td>
-              </tr>
-            )}
+            <ListStateRows list={list} count={tokens.length} columns={5} reading="Reading your tokens" empty="No tokens yet. Make one for your agent’s MCP server, a script or the SDK." />
             {tokens.map((t) => (
               <tr key={t.id}>
                 <td>

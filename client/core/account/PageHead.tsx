@@ -39,3 +39,24 @@ export function Section({ title, about, foot, children, actions }: { title: stri
     </section>
   );
 }
+
+/** A settings table's one quiet row across every column: while it reads, or when it holds nothing. */
+export function QuietRow({ columns, children }: { columns: number; children: ReactNode }) {
+  return (
+    <tr>
+      <td colSpan={columns} className="acct-quiet">
+        {children}
+      </td>
+    </tr>
+  );
+}
+
+/** The quiet rows of a loaded list: "reading" until the answer or its error comes, "empty" when it holds nothing. */
+export function ListStateRows({ list, count, columns, reading, empty }: { list: { data: unknown; error: string | null }; count: number; columns: number; reading: string; empty: ReactNode }) {
+  return (
+    <>
+      {!list.data && !list.error && <QuietRow columns={columns}>{reading}</QuietRow>}
+      {!!list.data && count === 0 && <QuietRow columns={columns}>{empty}</QuietRow>}
+    </>
+  );
+}

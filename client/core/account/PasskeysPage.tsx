@@ -7,7 +7,7 @@ import { prefs } from '../prefs/preferences.ts';
 import { onSignal, signal } from '../prefs/signals.ts';
 import { ConfirmDialog } from '../ui/ConfirmDialog';
 import { notice } from '../ui/notice.ts';
-import { PageHead, Section } from './PageHead';
+import { ListStateRows, PageHead, Section } from './PageHead';
 import { lastAnsweredFor, noPasskeysText, passkeysFoot, removePasskeyText, useSentence } from './passkey-texts.ts';
 import { isAdmin, slugOfPath, type PasskeyRecord, type PasskeysAnswer } from './records.ts';
 import { useAccount } from './use-account.ts';
@@ -71,20 +71,7 @@ export function PasskeysPage() {
             </tr>
           </thead>
           <tbody>
-            {!list.data && !list.error && (
-              <tr>
-                <td colSpan={4} className="acct-quiet">
-                  Reading your passkeys
-                </td>
-              </tr>
-            )}
-            {list.data && passkeys.length === 0 && (
-              <tr>
-                <td colSpan={4} className="acct-quiet">
-                  {noPasskeysText(admin)}
-                </td>
-              </tr>
-            )}
+            <ListStateRows list={list} count={passkeys.length} columns={4} reading="Reading your passkeys" empty={noPasskeysText(admin)} />
             {passkeys.map((p) => (
               <tr key={p.id}>
                 <td>

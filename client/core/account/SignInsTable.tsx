@@ -2,6 +2,7 @@ import { Laptop, Monitor } from 'lucide-react';
 import { useState } from 'react';
 import { api } from '../api/catalogue.ts';
 import { useNow } from '../clock/use-now.ts';
+import { QuietRow } from './PageHead';
 import type { SignInRecord } from './records.ts';
 import { deviceLabel, isDesktopDevice } from './sign-in-texts.ts';
 import { lastHere } from './time-texts.ts';
@@ -39,13 +40,7 @@ export function SignInsTable({ onError }: { onError: (message: string | null) =>
         </tr>
       </thead>
       <tbody>
-        {!list.data && (
-          <tr>
-            <td colSpan={3} className="acct-quiet">
-              Reading where you are signed in
-            </td>
-          </tr>
-        )}
+        {!list.data && <QuietRow columns={3}>Reading where you are signed in</QuietRow>}
         {list.data?.map((s) => (
           <tr key={s.id}>
             <td>
