@@ -14,8 +14,9 @@ import { chromium } from '@playwright/test';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const RUNS = 5;
 const BROTLI_GOAL_KB = 200;
-// Markers of the libraries that must stay off this screen (diff viewer, task graph, highlighter).
-const HEAVY = ['@pierre/diffs', 'xyflow', 'react-flow', 'shiki', 'oniguruma'];
+// Markers of the libraries that must stay off this screen (diff viewer, task graph, highlighter,
+// Markdown renderer).
+const HEAVY = ['@pierre/diffs', 'xyflow', 'react-flow', 'shiki', 'oniguruma', 'micromark', 'mdast'];
 
 const out = mkdtempSync(path.join(tmpdir(), 'dovrel-sign-in-'));
 await build({ configFile: path.join(root, 'vite.config.ts'), logLevel: 'silent', build: { outDir: out, emptyOutDir: true } });

@@ -1,6 +1,6 @@
 // Markdown in user and agent text. The renderer is its own chunk, loaded the first time a text is
 // shown (or when a screen asks ahead); until then the text shows as written.
-import { lazy, Suspense, type ComponentType } from 'react';
+import { lazy, memo, Suspense, type ComponentType } from 'react';
 import type { MarkdownViewProps } from './markdown-view.tsx';
 
 let loaded: ComponentType<MarkdownViewProps> | null = null;
@@ -31,7 +31,8 @@ export function preloadMarkdown(): Promise<unknown> {
 
 export type { MarkdownViewProps as MarkdownProps };
 
-export function Markdown(props: MarkdownViewProps) {
+// Memoised: a message redraws whenever its agent moves on, while most of its texts stay as they were.
+export const Markdown = memo(function Markdown(props: MarkdownViewProps) {
   // Once loaded, draw at once: a lazy component still waits a turn on its first use.
   const View = loaded ?? LazyView;
   return (
@@ -39,4 +40,4 @@ export function Markdown(props: MarkdownViewProps) {
       <View {...props} />
     </Suspense>
   );
-}
+});

@@ -3,7 +3,7 @@ import { renderToStaticMarkup } from 'react-dom/server';
 import ReactMarkdown from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { describe, expect, it } from 'vitest';
-import { markdownBlocks } from './markdown-blocks.ts';
+import { markdownBlocks, plainParagraph } from './markdown-blocks.ts';
 
 const html = (text: string) => renderToStaticMarkup(createElement(ReactMarkdown, { remarkPlugins: [remarkGfm] }, text)).replace(/>\s+</g, '><').trim();
 
@@ -34,5 +34,34 @@ describe('cutting Markdown into blocks', () => {
     expect(blocks).toHaveLength(pieces);
     expect(blocks.join('\n')).toBe(text);
     expect(blocks.map(html).join('')).toBe(html(text));
+  });
+});
+
+
+describe('plain paragraphs skip the parser and draw the same', () => {
+  it.each([
+    ['the agent reads the file and changes a line ', true],
+    ['Here is the plan: read it, then (maybe) change "two" lines.\nSecond line 42 stays.\n\n', true],
+    ['Étude über Größe', true],
+    ['a line with one trailing blank \nnext', true],
+    ['a hard break  \nnext', false],
+    ['Use `npm test`', false],
+    ['some **bold**', false],
+    ['snake_case names', false],
+    ['See https://example.org', false],
+    ['or www.example.org', false],
+    ['mail ada@example.org', false],
+    ['Title\n=====', false],
+    ['Intro\n- item', false],
+    ['1. first', false],
+    ['    indented code', false],
+    ['# heading', false],
+    ['a | b', false],
+    ['Tom &amp; Jerry', false],
+    ['', false],
+  ])('%j is plain: %s', (text, plain) => {
+    const drawn = plainParagraph(text);
+    expect(drawn !== null).toBe(plain);
+    if (drawn !== null) expect(renderToStaticMarkup(createElement('p', null, drawn))).toBe(html(text));
   });
 });

@@ -43,3 +43,17 @@ export function markdownBlocks(text: string): string[] {
   blocks.push(lines.slice(start).join('\n'));
   return blocks;
 }
+
+// Nothing in a block like this means anything to Markdown or its GitHub extensions: every line starts
+// with a letter, quote or bracket, and no mark, entity, table bar, address or hard break occurs.
+const PLAIN_LINE_START = /^[\p{L}"'(]/u;
+const MARKS = /[\\`*_~[\]<>#|!&@=\r]|:\/\/|www\.|[ \t]{2,}\n/i;
+
+/** A block's text when it is one plain paragraph (drawn without the parser), else null. */
+export function plainParagraph(block: string): string | null {
+  const text = block.replace(/\n+$/, '');
+  if (text === '' || MARKS.test(text)) return null;
+  const lines = text.split('\n');
+  for (const line of lines) if (!PLAIN_LINE_START.test(line)) return null;
+  return lines.map((line) => line.trimEnd()).join('\n');
+}

@@ -5,7 +5,7 @@ import ReactMarkdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { api } from '../api/catalogue.ts';
 import { fileIdOf, imageWidth, keptAddress, openUserLink } from '../routes/user-links.ts';
-import { markdownBlocks } from './markdown-blocks.ts';
+import { markdownBlocks, plainParagraph } from './markdown-blocks.ts';
 import '../../assets/styles/markdown.css';
 
 export interface MarkdownViewProps {
@@ -86,6 +86,9 @@ function componentsFor(projectId: string | null): Components {
 
 const Block = memo(function Block({ text, projectId, components }: { text: string; projectId: string | null; components: Components }) {
   const inProject = projectId !== null;
+  // Most streamed text is plain sentences: skip the parser for them.
+  const plain = plainParagraph(text);
+  if (plain !== null) return <p>{plain}</p>;
   return (
     <ReactMarkdown remarkPlugins={plugins} components={components} urlTransform={(url) => keptAddress(url, inProject)}>
       {text}
