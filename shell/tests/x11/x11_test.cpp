@@ -499,7 +499,6 @@ TEST(X11WithOpenbox, DragsMoveAndResizeTheWindow) {
       window.__answers = [];
       window.__presses = 0;
       window.addEventListener('mousedown', () => { window.__presses += 1; }, true);
-      for (const t of ['mousedown', 'mouseup', 'pointerdown']) { document.addEventListener(t, (e) => window.__log.push('c ' + t + ' ' + e.detail + ' ' + e.clientX + ',' + e.clientY + ' ' + e.defaultPrevented), true); document.addEventListener(t, (e) => window.__log.push('b ' + t + ' ' + e.detail), false); }
       window.addEventListener('mousedown', (e) => {
         if (!window.__press) return;
         e.preventDefault();
