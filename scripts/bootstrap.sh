@@ -8,7 +8,7 @@ debian_packages=(
   # building the desktop program
   g++ cmake make pkg-config libgtk-4-dev libwebkitgtk-6.0-dev libjson-glib-dev libbrotli-dev brotli
   # its tests: GoogleTest, X11 for the window checks, a display, a window manager and a compositor
-  libgtest-dev libgmock-dev libx11-dev libxext-dev xvfb xauth openbox xcompmgr x11-utils xdotool
+  libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev xvfb xauth openbox xcompmgr x11-utils xdotool
   # run time: gsettings for the button layout, the desktop's link opener, screenshots
   libglib2.0-bin xdg-utils imagemagick
   # end-to-end tests of the web client
