@@ -1,5 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { makeAccount, me, newestCode, openSettings, signInAgain, startServer, status, type ExtraServer } from './support/account';
+import { makeAccount, me, newestCode, openSettings, signInAgain, status } from './support/account';
+import { startServer, type ExtraServer } from './support/devserver';
 import { serverUrl } from './support/server';
 
 /** Counts requests of one method to one API path made by the page. */

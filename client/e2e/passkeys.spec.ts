@@ -1,6 +1,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { devRequests, serverUrl } from './support/server.ts';
-import { api, mailCount, newAccount, newestMail } from './support/signin.ts';
+import { api } from './support/devserver.ts';
+import { mailCount, newAccount, newestMail } from './support/signin.ts';
 
 /** Chromium's virtual authenticator: a platform passkey that verifies the user. */
 async function virtualAuthenticator(page: Page) {

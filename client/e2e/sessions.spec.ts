@@ -1,18 +1,10 @@
 // A session from start to continue, in Chromium against the development server and a simulated runner.
 import { expect, test, type Page } from '@playwright/test';
 import { makeAccount, type Account } from './support/account.ts';
+import { api } from './support/devserver.ts';
 import { startRunner, type TestRunner } from './support/runner.ts';
 
-async function call<T>(account: Account, method: string, p: string, body?: unknown): Promise<T> {
-  const res = await fetch(account.base + p, {
-    method,
-    headers: { Authorization: `Bearer ${account.token}`, ...(body === undefined ? {} : { 'Content-Type': 'application/json' }) },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await res.text();
-  if (!res.ok) throw new Error(`${method} ${p} answered ${res.status}: ${text}`);
-  return (text ? JSON.parse(text) : undefined) as T;
-}
+const call = <T>(account: Account, method: string, p: string, body?: unknown) => api<T>(method, p, { base: account.base, token: account.token, body });
 
 async function withProject(account: Account): Promise<string> {
   const me = await call<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me');

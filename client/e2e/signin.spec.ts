@@ -1,5 +1,6 @@
 import { expect, test, type Page } from '@playwright/test';
-import { DEMO_EMAIL, api, freshEmail, mailCount, newAccount, newestMail, startServer } from './support/signin.ts';
+import { api, startServer } from './support/devserver.ts';
+import { DEMO_EMAIL, freshEmail, mailCount, newAccount, newestMail } from './support/signin.ts';
 
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
 

@@ -1,5 +1,6 @@
 // Signing in for the frame tests: a token from the server put into storage before the page loads.
 import type { Page } from '@playwright/test';
+import { signUp } from './devserver.ts';
 import { serverUrl } from './server';
 
 export const DEMO = { email: 'demo@dovrel.test', password: 'dore-demo-2026', slug: 'northwind-labs' };
@@ -28,17 +29,8 @@ export interface FreshAccount {
 /** A new person with a workspace of their own, so a test may change their settings freely. */
 export async function freshAccount(): Promise<FreshAccount> {
   const email = `frame-${Date.now()}-${Math.random().toString(36).slice(2, 8)}@dovrel.test`;
-  const { token } = await post<{ token: string }>('/auth/sign-up', {
-    email,
-    password: 'a long enough password 7',
-    display_name: 'Frame Tester',
-    workspace_name: 'Frame Test Team',
-    invite_token: null,
-  });
-  const me = (await (await fetch(serverUrl() + '/v1/me', { headers: { authorization: 'Bearer ' + token } })).json()) as {
-    workspaces: { id: string; slug: string }[];
-  };
-  return { token, email, slug: me.workspaces[0].slug, workspaceId: me.workspaces[0].id };
+  const { token, slug, workspaceId } = await signUp({ email, password: 'a long enough password 7', display_name: 'Frame Tester', workspace_name: 'Frame Test Team' });
+  return { token, email, slug, workspaceId };
 }
 
 /** Stores the token (and any other keys) before every load of the page. */
