@@ -31,12 +31,13 @@ function StepBody({ flow }: { flow: SignInFlow }) {
   }
 }
 
-export function FullPage({ children, title }: { children: React.ReactNode; title: string }) {
+// The sign-in screen's outer element is a deep drag region, so the whole backdrop moves the window.
+export function FullPage({ children, title, auth = false }: { children: React.ReactNode; title: string; auth?: boolean }) {
   useEffect(() => {
     if (!shellFlag) document.title = `${title} · Dovrel Dore`;
   }, [title]);
   return (
-    <div className="si-page">
+    <div className={auth ? 'si-page auth' : 'si-page'} data-drag-region={auth ? 'deep' : undefined}>
       <TitleBar />
       <main className="si-main">{children}</main>
     </div>
@@ -50,7 +51,7 @@ export function SignInScreen() {
     void flow.submit();
   };
   return (
-    <FullPage title="Sign in">
+    <FullPage title="Sign in" auth>
       <div className="si-mark">
         <Logo size={28} />
         <span>Dovrel Dore</span>
