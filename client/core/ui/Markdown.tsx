@@ -33,11 +33,13 @@ export type { MarkdownViewProps as MarkdownProps };
 
 // Memoised: a message redraws whenever its agent moves on, while most of its texts stay as they were.
 export const Markdown = memo(function Markdown(props: MarkdownViewProps) {
-  // Once loaded, draw at once: a lazy component still waits a turn on its first use.
-  const View = loaded ?? LazyView;
+  // Once loaded, draw at once and without a boundary: a lazy component still waits a turn on its
+  // first use, and hundreds of boundaries cost a long conversation its first drawing.
+  const View = loaded;
+  if (View) return <View {...props} />;
   return (
     <Suspense fallback={<Plain {...props} />}>
-      <View {...props} />
+      <LazyView {...props} />
     </Suspense>
   );
 });
