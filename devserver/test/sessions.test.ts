@@ -432,6 +432,21 @@ describe('refused requests change nothing', () => {
     expect(updates(id).filter((u) => u.type === 'prompt').at(-1)).toEqual({ type: 'prompt', text: 'Read these', attached: [{ kind: 'file', name: 'a.bin' }, { kind: 'file', name: 'b.bin' }] });
   });
 
+  it.each([
+    ['rename', { title: 'x'.repeat(1024 * 1024) }, 'The request is too large.'],
+    ['prompt', { text: 'x'.repeat(16 * 1024 * 1024), attachments: [] }, 'That is too much to send at once. Attach at most 10 MB with one message.'],
+  ])('a %s body over its size is refused whole with its own words', async (path, body, words) => {
+    const id = await start();
+    await openAsk(id);
+    await as(robin).post(`/sessions/${id}/cancel`);
+    await stateIs(id, 'idle');
+    const before = h.store.fingerprint();
+    const res = await as(robin).post(`/sessions/${id}/${path}`, body);
+    expect(res.status).toBe(400);
+    expect(res.body.error.message).toBe(words);
+    expect(h.store.fingerprint()).toBe(before);
+  });
+
   it('steering with bad bodies', async () => {
     const id = await start();
     const ask = await openAsk(id);

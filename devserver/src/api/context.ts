@@ -25,12 +25,18 @@ export function signedIn(ctx: ApiContext, c: Context): User {
   return user;
 }
 
-const MAX_BODY = 1024 * 1024;
+/** How long a body may be, and the words that refuse a longer one. */
+export interface BodyLimit {
+  max: number;
+  refusal: string;
+}
+
+const ANY_BODY: BodyLimit = { max: 1024 * 1024, refusal: 'The request is too large.' };
 
 /** The JSON body checked against its shape; a refusal here leaves everything as it was. */
-export async function readBody<T>(c: Context, check: Check<T>): Promise<T> {
+export async function readBody<T>(c: Context, check: Check<T>, limit: BodyLimit = ANY_BODY): Promise<T> {
   const raw = await c.req.text();
-  if (raw.length > MAX_BODY) throw badRequest('The request is too large.');
+  if (raw.length > limit.max) throw badRequest(limit.refusal);
   let value: unknown;
   try {
     value = raw.trim() === '' ? undefined : JSON.parse(raw);

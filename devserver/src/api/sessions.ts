@@ -23,25 +23,15 @@ import {
   type Attached,
   type Audience,
 } from '../store/sessions.ts';
-import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
+import { noContent, readBody, signedIn, type ApiContext, type BodyLimit } from './context.ts';
 
 const PROMPT_MAX = 64_000;
+const TOO_MUCH = 'That is too much to send at once. Attach at most 10 MB with one message.';
 // Attachments may hold 10 MB of files with a message; as base64 inside JSON that is about 14 MB.
-const MAX_MESSAGE_BODY = 16 * 1024 * 1024;
+const MESSAGE_BODY: BodyLimit = { max: 16 * 1024 * 1024, refusal: TOO_MUCH };
 
 /** Like readBody, with room for the attachments a message may carry. */
-async function readMessage<T>(c: Context, check: Check<T>): Promise<T> {
-  const raw = await c.req.text();
-  if (raw.length > MAX_MESSAGE_BODY) throw badRequest('That is too much to send at once. Attach at most 10 MB with one message.');
-  let value: unknown;
-  try {
-    value = raw.trim() === '' ? undefined : JSON.parse(raw);
-  } catch {
-    throw badRequest('The request body is not valid JSON.');
-  }
-  if (value === undefined) throw badRequest('The request has no body; it needs a JSON object.');
-  return check(value, 'The request body');
-}
+const readMessage = <T>(c: Context, check: Check<T>): Promise<T> => readBody(c, check, MESSAGE_BODY);
 
 export const ATTACHMENTS_MAX_BYTES = 10 * 1024 * 1024;
 
@@ -50,7 +40,7 @@ const attachments: Check<Attached[]> = (value, label) => {
   if (value === undefined || value === null) return [];
   if (Array.isArray(value)) {
     const bytes = value.reduce((n: number, a) => n + (typeof a?.data === 'string' ? a.data.length * 0.75 : 0), 0);
-    if (bytes > ATTACHMENTS_MAX_BYTES) throw badRequest('That is too much to send at once. Attach at most 10 MB with one message.');
+    if (bytes > ATTACHMENTS_MAX_BYTES) throw badRequest(TOO_MUCH);
   }
   return list(
     (item, itemLabel): Attached => {
