@@ -1,5 +1,5 @@
 import type { EventEnvelope, ProjectCursor } from '../api/types';
-import { openConnection, type StreamOptions, type StreamStatus } from './connection';
+import { openConnection, type StreamMessage, type StreamOptions, type StreamStatus } from './connection';
 import { resolveStreamOptions } from './environment';
 import { isEnvelope } from './event-kinds';
 
@@ -10,23 +10,27 @@ export interface ProjectStreamHandlers {
   onStatus?: (status: StreamStatus) => void;
 }
 
-/** A project's event log from `cursor` on. Events at or below the cursor are dropped. */
-export function openProjectStream(
-  projectId: string,
+/**
+ * One log read from `cursor` on: each event past the last one seen is handed on once, and a
+ * reconnection asks for what came after it. Messages other than events go to `onOther`.
+ */
+function openCursorStream<E extends { seq: number }>(
+  path: string,
   cursor: number,
-  handlers: ProjectStreamHandlers,
+  read: (value: unknown) => E | null,
+  handlers: { onEvent: (event: E) => void; onStatus?: (status: StreamStatus) => void; onOther?: (message: StreamMessage) => void },
   options?: StreamOptions,
 ): () => void {
   let last = cursor;
   const connection = openConnection(
     {
-      path: `/projects/${projectId}/stream`,
+      path,
       liveOn: 'caught_up',
       hello: () => ({ after: last }),
       onMessage(message) {
-        if (message.type !== 'event' || !isEnvelope(message.event)) return;
-        const event = message.event;
-        if (event.seq <= last) return;
+        if (message.type !== 'event') return handlers.onOther?.(message);
+        const event = read(message.event);
+        if (!event || event.seq <= last) return;
         last = event.seq;
         handlers.onEvent(event);
       },
@@ -35,6 +39,16 @@ export function openProjectStream(
     resolveStreamOptions(options),
   );
   return connection.stop;
+}
+
+/** A project's event log from `cursor` on. Events at or below the cursor are dropped. */
+export function openProjectStream(
+  projectId: string,
+  cursor: number,
+  handlers: ProjectStreamHandlers,
+  options?: StreamOptions,
+): () => void {
+  return openCursorStream(`/projects/${projectId}/stream`, cursor, (value) => (isEnvelope(value) ? value : null), handlers, options);
 }
 
 /** A session event: `seq` within the session, `created_at` and an `update` read by the session view. */
@@ -57,29 +71,19 @@ export function openSessionStream<SessionRecord = unknown>(
   handlers: SessionStreamHandlers<SessionRecord>,
   options?: StreamOptions,
 ): () => void {
-  let last = cursor;
-  const connection = openConnection(
+  return openCursorStream(
+    `/sessions/${sessionId}/stream`,
+    cursor,
+    (value) => (value && typeof value === 'object' && typeof (value as SessionStreamEvent).seq === 'number' ? (value as SessionStreamEvent) : null),
     {
-      path: `/sessions/${sessionId}/stream`,
-      liveOn: 'caught_up',
-      hello: () => ({ after: last }),
-      onMessage(message) {
-        if (message.type === 'session') {
-          if (message.session && typeof message.session === 'object') handlers.onSession?.(message.session as SessionRecord);
-          return;
-        }
-        if (message.type !== 'event') return;
-        const event = message.event as SessionStreamEvent | undefined;
-        if (!event || typeof event !== 'object' || typeof event.seq !== 'number') return;
-        if (event.seq <= last) return;
-        last = event.seq;
-        handlers.onEvent(event);
-      },
+      onEvent: (event) => handlers.onEvent(event),
       onStatus: (status) => handlers.onStatus?.(status),
+      onOther(message) {
+        if (message.type === 'session' && message.session && typeof message.session === 'object') handlers.onSession?.(message.session as SessionRecord);
+      },
     },
-    resolveStreamOptions(options),
+    options,
   );
-  return connection.stop;
 }
 
 export interface WorkspaceStreamHandlers {
