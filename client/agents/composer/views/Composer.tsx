@@ -3,8 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { ArrowUp, Plus, Square } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
-import { createPortal } from 'react-dom';
-import { useLayer } from '../../../core/ui/use-layer.ts';
+import { Popover } from '../../../core/ui/Popover.tsx';
 import { currentChoiceName, type AgentOption, type AgentSettings } from '../../sessions/fold/index.ts';
 import { type SessionRecord } from '../../sessions/model/index.ts';
 import {
@@ -358,26 +357,9 @@ function ContextMeterButton({ settings, onCompact }: { settings: AgentSettings; 
 }
 
 function ContextPopover({ at, onClose, children }: { at: DOMRect; onClose: () => void; children: React.ReactNode }) {
-  useLayer(true);
-  return createPortal(
-    <div className="pop-back" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div
-        className="pop ctx-pop"
-        role="dialog"
-        aria-label="Context"
-        tabIndex={-1}
-        ref={(el) => el?.focus()}
-        style={{ bottom: window.innerHeight - at.top + 6, right: Math.max(8, window.innerWidth - at.right) }}
-        onKeyDown={(e) => {
-          if (e.key === 'Escape') {
-            e.stopPropagation();
-            onClose();
-          }
-        }}
-      >
-        {children}
-      </div>
-    </div>,
-    document.body,
+  return (
+    <Popover kind="ctx-pop" label="Context" style={{ bottom: window.innerHeight - at.top + 6, right: Math.max(8, window.innerWidth - at.right) }} onClose={onClose} focusSelf>
+      {children}
+    </Popover>
   );
 }

@@ -1,13 +1,12 @@
 // The Templates menu of the new-session box: picking one fills the box; its maker and the
 // project's admins can edit its name and words or delete it.
 import { useState } from 'react';
-import { createPortal } from 'react-dom';
 import { MoreHorizontal } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
 import { ConfirmDialog } from '../../../core/ui/ConfirmDialog.tsx';
 import { Dialog } from '../../../core/ui/Dialog.tsx';
 import { notice } from '../../../core/ui/notice.ts';
-import { useLayer } from '../../../core/ui/use-layer.ts';
+import { Popover } from '../../../core/ui/Popover.tsx';
 import {
   filterTemplates,
   mayChangeTemplate,
@@ -32,7 +31,6 @@ interface Props {
 }
 
 export function TemplatesMenu({ at, projectId, projectName, archived, templates, onPick, onChanged, onClose }: Props) {
-  useLayer(true);
   const [query, setQuery] = useState('');
   const [editing, setEditing] = useState<SessionTemplate | null>(null);
   const [deleting, setDeleting] = useState<SessionTemplate | null>(null);
@@ -44,62 +42,46 @@ export function TemplatesMenu({ at, projectId, projectName, archived, templates,
   };
   return (
     <>
-      {createPortal(
-        <div className="pop-back" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-          <div
-            className="pop settings-menu templates"
-            role="dialog"
-            aria-label="Templates"
-            style={{ top: at.bottom + 6, left: Math.max(8, Math.min(at.left, window.innerWidth - 360)) }}
-            onKeyDown={(e) => {
-              if (e.key === 'Escape' && !editing && !deleting) {
-                e.stopPropagation();
-                onClose();
-              }
-            }}
-          >
-            <input
-              className="inp sm"
-              autoFocus
-              placeholder="Find a template"
-              aria-label="Find a template"
-              value={query}
-              onChange={(e) => setQuery(e.target.value)}
-              onKeyDown={(e) => {
-                if (e.key === 'Enter' && found[0]) pick(found[0]);
-              }}
-            />
-            {found.length === 0 && <p className="box-pop-note">{templatesEmptyText(projectName, query)}</p>}
-            {found.map((t) => (
-              <div key={t.id} className="template-row">
-                <button type="button" className="menu-item" role="menuitem" onClick={() => pick(t)}>
-                  <span className="menu-label">
-                    {t.name}
-                    <span className="menu-note">{oneLine(t.body).slice(0, 90)}</span>
-                  </span>
+      <Popover kind="settings-menu templates" label="Templates" style={{ top: at.bottom + 6, left: Math.max(8, Math.min(at.left, window.innerWidth - 360)) }} onClose={onClose} escapes={!editing && !deleting}>
+        <input
+          className="inp sm"
+          autoFocus
+          placeholder="Find a template"
+          aria-label="Find a template"
+          value={query}
+          onChange={(e) => setQuery(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter' && found[0]) pick(found[0]);
+          }}
+        />
+        {found.length === 0 && <p className="box-pop-note">{templatesEmptyText(projectName, query)}</p>}
+        {found.map((t) => (
+          <div key={t.id} className="template-row">
+            <button type="button" className="menu-item" role="menuitem" onClick={() => pick(t)}>
+              <span className="menu-label">
+                {t.name}
+                <span className="menu-note">{oneLine(t.body).slice(0, 90)}</span>
+              </span>
+            </button>
+            {mayChangeTemplate(t, archived) && (
+              <button type="button" className="icon-btn" aria-label={`More for ${t.name}`} aria-expanded={actions === t.id} onClick={() => setActions(actions === t.id ? null : t.id)}>
+                <MoreHorizontal size={14} aria-hidden />
+              </button>
+            )}
+            {actions === t.id && (
+              <div className="template-actions">
+                <button type="button" className="btn sm ghost" onClick={() => setEditing(t)}>
+                  Edit name and words
                 </button>
-                {mayChangeTemplate(t, archived) && (
-                  <button type="button" className="icon-btn" aria-label={`More for ${t.name}`} aria-expanded={actions === t.id} onClick={() => setActions(actions === t.id ? null : t.id)}>
-                    <MoreHorizontal size={14} aria-hidden />
-                  </button>
-                )}
-                {actions === t.id && (
-                  <div className="template-actions">
-                    <button type="button" className="btn sm ghost" onClick={() => setEditing(t)}>
-                      Edit name and words
-                    </button>
-                    <button type="button" className="btn sm ghost danger" onClick={() => setDeleting(t)}>
-                      Delete template
-                    </button>
-                  </div>
-                )}
+                <button type="button" className="btn sm ghost danger" onClick={() => setDeleting(t)}>
+                  Delete template
+                </button>
               </div>
-            ))}
-            <p className="pop-foot">A template fills the box. Only its maker and the project&apos;s admins can change or delete it.</p>
+            )}
           </div>
-        </div>,
-        document.body,
-      )}
+        ))}
+        <p className="pop-foot">A template fills the box. Only its maker and the project&apos;s admins can change or delete it.</p>
+      </Popover>
       {editing && <EditTemplateDialog projectId={projectId} projectName={projectName} template={editing} onClose={() => setEditing(null)} onDone={onChanged} />}
       {deleting && <DeleteTemplateDialog projectId={projectId} projectName={projectName} template={deleting} onClose={() => setDeleting(null)} onDone={onChanged} />}
     </>

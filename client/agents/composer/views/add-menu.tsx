@@ -1,8 +1,7 @@
 // "Find what to add" in the composer and "Attach" on the new-session page, with the clipboard
 // picture reader they share.
 import { useState } from 'react';
-import { createPortal } from 'react-dom';
-import { useLayer } from '../../../core/ui/use-layer.ts';
+import { Popover } from '../../../core/ui/Popover.tsx';
 
 export const NO_PICTURE = 'There is no picture on the clipboard.';
 
@@ -39,7 +38,6 @@ export interface AddSection {
 
 /** A searchable menu above (or below) a button; Enter runs the first row that matches. */
 export function AddMenu({ at, label, search, sections, foot, below, onClose }: { at: DOMRect; label: string; search: string; sections: AddSection[]; foot?: string; below?: boolean; onClose: () => void }) {
-  useLayer(true);
   const [query, setQuery] = useState('');
   const q = query.trim().toLowerCase();
   const shown = sections
@@ -52,49 +50,35 @@ export function AddMenu({ at, label, search, sections, foot, below, onClose }: {
     row.run();
   };
   const place = below ? { top: at.bottom + 6 } : { bottom: window.innerHeight - at.top + 6 };
-  return createPortal(
-    <div className="pop-back" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div
-        className="pop settings-menu"
-        role="dialog"
-        aria-label={label}
-        style={{ ...place, left: Math.max(8, Math.min(at.left, window.innerWidth - 320)) }}
+  return (
+    <Popover kind="settings-menu" label={label} style={{ ...place, left: Math.max(8, Math.min(at.left, window.innerWidth - 320)) }} onClose={onClose}>
+      <input
+        className="inp sm"
+        autoFocus
+        placeholder={search}
+        aria-label={search}
+        value={query}
+        onChange={(e) => setQuery(e.target.value)}
         onKeyDown={(e) => {
-          if (e.key === 'Escape') {
-            e.stopPropagation();
-            onClose();
+          if (e.key === 'Enter' && first) {
+            e.preventDefault();
+            run(first);
           }
         }}
-      >
-        <input
-          className="inp sm"
-          autoFocus
-          placeholder={search}
-          aria-label={search}
-          value={query}
-          onChange={(e) => setQuery(e.target.value)}
-          onKeyDown={(e) => {
-            if (e.key === 'Enter' && first) {
-              e.preventDefault();
-              run(first);
-            }
-          }}
-        />
-        {shown.length === 0 && <p className="box-pop-note">Nothing to add matches {`\u201c${query.trim()}\u201d`}</p>}
-        {shown.map((s, i) => (
-          <div key={s.heading ?? i} className={i > 0 ? 'settings-sub' : ''}>
-            {s.heading && <div className="menu-head">{s.heading}</div>}
-            {s.rows.map((r) => (
-              <button key={r.key} type="button" className="menu-item" role="menuitem" aria-disabled={r.disabled || undefined} disabled={r.disabled} onClick={() => run(r)}>
-                <span className="menu-label">{r.label}</span>
-                {r.note && <span className="menu-note">{r.note}</span>}
-              </button>
-            ))}
-          </div>
-        ))}
-        {foot && <p className="pop-foot">{foot}</p>}
-      </div>
-    </div>,
-    document.body,
+      />
+      {shown.length === 0 && <p className="box-pop-note">Nothing to add matches {`\u201c${query.trim()}\u201d`}</p>}
+      {shown.map((s, i) => (
+        <div key={s.heading ?? i} className={i > 0 ? 'settings-sub' : ''}>
+          {s.heading && <div className="menu-head">{s.heading}</div>}
+          {s.rows.map((r) => (
+            <button key={r.key} type="button" className="menu-item" role="menuitem" aria-disabled={r.disabled || undefined} disabled={r.disabled} onClick={() => run(r)}>
+              <span className="menu-label">{r.label}</span>
+              {r.note && <span className="menu-note">{r.note}</span>}
+            </button>
+          ))}
+        </div>
+      ))}
+      {foot && <p className="pop-foot">{foot}</p>}
+    </Popover>
   );
 }
