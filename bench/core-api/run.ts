@@ -4,20 +4,9 @@
 import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { performance } from 'node:perf_hooks';
+import { MemoryStorage } from '../../client/core/prefs/memory-storage.ts';
 
-class MapStorage {
-  private values = new Map<string, string>();
-  getItem(key: string): string | null {
-    return this.values.get(key) ?? null;
-  }
-  setItem(key: string, value: string): void {
-    this.values.set(key, String(value));
-  }
-  removeItem(key: string): void {
-    this.values.delete(key);
-  }
-}
-(globalThis as unknown as { localStorage: MapStorage }).localStorage = new MapStorage();
+(globalThis as unknown as { localStorage: MemoryStorage }).localStorage = new MemoryStorage();
 
 const { api } = await import('../../client/core/api/catalogue.ts');
 const { setServerAddress } = await import('../../client/core/http/request.ts');

@@ -7,6 +7,7 @@ import { DEMO_EMAIL, seedFor } from '../../../devserver/src/store/seed.ts';
 import { Store } from '../../../devserver/src/store/store.ts';
 import { ServerError } from '../http/server-error.ts';
 import { setServerAddress, setSignOutHook } from '../http/request.ts';
+import { MemoryStorage } from '../prefs/memory-storage.ts';
 import { prefs } from '../prefs/preferences.ts';
 import { api } from './catalogue.ts';
 
@@ -16,25 +17,9 @@ const PASSWORD = `pw-${Math.random().toString(36).slice(2)}-x`;
 let server: ListeningServer;
 const hook = vi.fn();
 
-// The server runs in this process, so the test runs without a document; the page's storage is a map.
-class MapStorage {
-  private values = new Map<string, string>();
-  getItem(key: string): string | null {
-    return this.values.get(key) ?? null;
-  }
-  setItem(key: string, value: string): void {
-    this.values.set(key, String(value));
-  }
-  removeItem(key: string): void {
-    this.values.delete(key);
-  }
-  clear(): void {
-    this.values.clear();
-  }
-}
-
 beforeAll(async () => {
-  vi.stubGlobal('localStorage', new MapStorage());
+  // The server runs in this process, so the test runs without a document.
+  vi.stubGlobal('localStorage', new MemoryStorage());
   const store = new Store({ seed: seedFor('demo', PASSWORD), now: () => Date.now() });
   server = await createServer(store, { log: () => {} }).listen(0);
 });

@@ -15,26 +15,12 @@ import { setDefaultWebSocket } from './environment';
 import { openProjectFeed, type FeedState } from './event-feed';
 import { ProjectFollowRegistry, followProject } from './follow';
 import { openProjectStream } from './stream-kinds';
+import { MemoryStorage } from '../prefs/memory-storage';
 import { until } from './test-stream-server';
 import { watchWorkspace } from './workspace-watch';
 
 // The core against the development server: real sign-in, real event log, real streams.
 // The server reads files by path, so this runs in Node; a small in-memory storage stands in for the page's.
-class MemoryStorage {
-  private readonly items = new Map<string, string>();
-  getItem(key: string): string | null {
-    return this.items.get(key) ?? null;
-  }
-  setItem(key: string, value: string): void {
-    this.items.set(key, String(value));
-  }
-  removeItem(key: string): void {
-    this.items.delete(key);
-  }
-  clear(): void {
-    this.items.clear();
-  }
-}
 const PASSWORD = 'stream-test-password';
 let server: ListeningServer;
 let project: Project;
