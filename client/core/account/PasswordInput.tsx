@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { Eye, EyeOff } from 'lucide-react';
+import { NEW_PASSWORD_LENGTH } from '../signin/steps.ts';
 
 interface PasswordInputProps {
   id: string;
@@ -11,11 +12,9 @@ interface PasswordInputProps {
   autoFocus?: boolean;
 }
 
-export const PASSWORD_MIN = 8;
-
 export function PasswordInput({ id, value, onChange, autoComplete, rule, autoFocus }: PasswordInputProps) {
   const [shown, setShown] = useState(false);
-  const met = value.length >= PASSWORD_MIN;
+  const met = value.length >= NEW_PASSWORD_LENGTH;
   return (
     <>
       <div className="pw">

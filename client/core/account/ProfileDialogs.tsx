@@ -3,7 +3,8 @@ import { api } from '../api/catalogue.ts';
 import { EmailCodeField } from '../passkeys';
 import { notice } from '../ui/notice.ts';
 import { Dialog } from '../ui/Dialog';
-import { PasswordInput, PASSWORD_MIN } from './PasswordInput';
+import { NEW_PASSWORD_LENGTH } from '../signin/steps.ts';
+import { PasswordInput } from './PasswordInput';
 import type { AccountMe } from './records.ts';
 import { linkedProviderNames, passwordSetDetail } from './sign-in-texts.ts';
 import { messageOf } from './use-load.ts';
@@ -113,7 +114,7 @@ export function PasswordDialog({ me, refresh, onClose }: DialogProps) {
     },
     first ? 'Your password was not set.' : 'Your password was not changed.',
   );
-  const ready = next.length >= PASSWORD_MIN && (first || current !== '');
+  const ready = next.length >= NEW_PASSWORD_LENGTH && (first || current !== '');
   return (
     <Dialog
       title={first ? 'Set a password' : 'Change your password'}
