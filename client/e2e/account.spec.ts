@@ -121,7 +121,8 @@ test('an API token is made, shown once, copied, listed and removed', async ({ pa
   expect(secret).toMatch(/^dvt_[A-Za-z0-9_-]{40,}$/);
   await made.getByRole('button', { name: 'Copy' }).click();
   await expect(made.getByRole('button', { name: 'Copied' })).toBeVisible();
-  expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(secret);
+  // Reading the clipboard can be refused for a moment while the page regains focus; ask again until it answers.
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText()).catch(() => '')).toBe(secret);
   await made.getByRole('button', { name: 'Done' }).click();
 
   // The token signs in as the person, and only reads.
