@@ -11,7 +11,7 @@ import type { SessionRecord } from '../../sessions/model/index.ts';
 import { Composer } from './Composer.tsx';
 
 const session = (state: string): SessionRecord =>
-  ({ id: 's1', project_id: 'p1', folder: '/work/storefront', state, owner: { id: 'u1', display_name: 'Ada Lovelace' }, agent: 'claude-code', agent_name: null }) as unknown as SessionRecord;
+  ({ id: 's1', project_id: 'p1', folder: '/home/ada/storefront', state, owner: { id: 'u1', display_name: 'Ada Lovelace' }, agent: 'claude-code', agent_name: null }) as unknown as SessionRecord;
 
 function show(state: string) {
   const view = render(<Composer session={session(state)} settings={emptySettings()} agentLabel="Claude Code on Ada laptop" agentName="Claude Code" />);
