@@ -118,8 +118,13 @@ test('at 1099 px the panel folds away and opens over the content; Escape closes 
   await expect(panel).toBeHidden();
   await page.getByRole('button', { name: 'Ask your agent' }).click();
   await expect(page.getByRole('complementary', { name: 'Your agent' })).toBeVisible();
-  const box = await page.getByRole('complementary').boundingBox();
-  expect(box!.x + box!.width).toBeLessThanOrEqual(1099);
+  // The overlay slides in; once settled it lies inside the window.
+  await expect
+    .poll(async () => {
+      const box = await page.getByRole('complementary').boundingBox();
+      return box ? box.x + box.width : Infinity;
+    })
+    .toBeLessThanOrEqual(1099);
 
   // Opened from the keyboard: a press outside the panel would itself close the overlay.
   await page.getByRole('button', { name: 'Account' }).focus();
