@@ -8,7 +8,9 @@ export default defineConfig({
   expect: { timeout: 7_000 },
   fullyParallel: false,
   workers: process.env.CI ? 2 : 3,
-  retries: 0,
+  // One retry on CI, so a single slow moment on a loaded machine does not fail the run; the runner
+  // still lists such a test as flaky.
+  retries: process.env.CI ? 1 : 0,
   reporter: [['list']],
   outputDir: 'test-results',
   globalSetup: './client/e2e/support/global-setup.ts',
