@@ -3,7 +3,7 @@ import { defineConfig } from '@playwright/test';
 // End-to-end tests drive Debian's Chromium against a development server that the global set-up starts.
 export default defineConfig({
   testDir: 'client/e2e',
-  testMatch: '**/*.spec.ts',
+  testMatch: '**/*.e2e.ts',
   timeout: 30_000,
   expect: { timeout: 7_000 },
   fullyParallel: false,
