@@ -38,7 +38,7 @@ done
 rm -f "$log"
 
 # A simulated machine with agents for the demo account, so a session can start at once.
-scripts/start-runner.sh "http://127.0.0.1:$port" &
+DOVREL_RUNNER_FRESH=1 scripts/start-runner.sh "http://127.0.0.1:$port" &
 runner_pid=$!
 
 program=build/shell/dovrel-work
