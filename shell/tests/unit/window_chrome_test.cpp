@@ -1,3 +1,4 @@
+#include "captured_text.h"
 #include "chrome/window_chrome.h"
 
 #include "fake_window.h"
@@ -12,28 +13,11 @@
 
 namespace {
 
+using dovrel::testing::CapturedText;
+
 using dovrel::chrome::Direction;
 using dovrel::chrome::WindowChrome;
 
-// Captures what the chrome writes to standard error.
-class ErrorText {
-public:
-    ErrorText() : file_(open_memstream(&buffer_, &size_)) {}
-    ~ErrorText() {
-        std::fclose(file_);
-        std::free(buffer_);
-    }
-    std::FILE *file() { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char *buffer_ = nullptr;
-    size_t size_ = 0;
-    std::FILE *file_;
-};
 
 TEST(SetCornerRadius, KeepsOnlyAcceptedValues) {
     FakeWindow window;
@@ -75,7 +59,7 @@ TEST(SetCornerRadius, ThroughTheBridgeAnswersNullEvenWhenIgnored) {
 
 TEST(WindowChrome, UnloadableX11LeavesTheChromeInert) {
     FakeWindow window;
-    ErrorText err;
+    CapturedText err;
     WindowChrome chrome(window, err.file());
     chrome.initialise_x11("libX11-not-here.so.6", "libXext.so.6");
     EXPECT_FALSE(chrome.has_x11());
@@ -91,7 +75,7 @@ TEST(WindowChrome, UnloadableX11LeavesTheChromeInert) {
 
 TEST(WindowChrome, UnknownEdgesAreReportedAndNothingElseHappens) {
     FakeWindow window;
-    ErrorText err;
+    CapturedText err;
     WindowChrome chrome(window, err.file());
     for (const char *edge : {"north", "Move", "", "SOUTH"}) chrome.start_window_resize(edge, 1, 1);
     EXPECT_EQ(err.text(),

@@ -1,3 +1,4 @@
+#include "captured_text.h"
 #include "mainloop/work_source_adjust.h"
 
 #include "dovrel_engine.h"
@@ -11,28 +12,12 @@
 
 namespace {
 
+using dovrel::testing::CapturedText;
+
 using dovrel::mainloop::adjust_engine_work_source;
 using dovrel::mainloop::is_engine_library_name;
 using dovrel::mainloop::wrapped_prepare;
 
-class StderrText {
-public:
-    StderrText() : file_(open_memstream(&buffer_, &size_)) {}
-    ~StderrText() {
-        std::fclose(file_);
-        std::free(buffer_);
-    }
-    std::FILE *file() { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char *buffer_ = nullptr;
-    size_t size_ = 0;
-    std::FILE *file_;
-};
 
 GSource *engine_source() {
     return g_main_context_find_source_by_id(g_main_context_default(), dovrel_engine_work_source_id());
@@ -74,7 +59,7 @@ TEST(WorkSource, TheEngineAloneIdlesWithTimeoutZero) {
 
 TEST(WorkSource, WrapsTheEngineSourceOnceAndSilently) {
     ASSERT_TRUE(dovrel_engine_initialize());
-    StderrText err;
+    CapturedText err;
     EXPECT_EQ(adjust_engine_work_source(g_main_context_default(), err.file()), 1u);
     EXPECT_EQ(err.text(), "");
     GSource *source = engine_source();
@@ -84,7 +69,7 @@ TEST(WorkSource, WrapsTheEngineSourceOnceAndSilently) {
     EXPECT_FALSE(ready);
 
     // A second scan finds it already wrapped, counts 0 and says so.
-    StderrText again;
+    CapturedText again;
     EXPECT_EQ(adjust_engine_work_source(g_main_context_default(), again.file()), 0u);
     EXPECT_EQ(again.text(),
               "dovrel-work: expected one Chromium work source on the main loop, found 0; idle CPU may stay high\n");
@@ -165,7 +150,7 @@ TEST(WorkSource, SourcesOfOtherLibrariesAreLeftAlone) {
     g_source_attach(timer, g_main_context_default());
     const GSourceFuncs *timer_funcs = timer->source_funcs;
 
-    StderrText err;
+    CapturedText err;
     EXPECT_EQ(adjust_engine_work_source(g_main_context_default(), err.file()), 1u);
     EXPECT_EQ(err.text(), "");
     EXPECT_EQ(local->source_funcs, &local_funcs);
@@ -178,7 +163,7 @@ TEST(WorkSource, SourcesOfOtherLibrariesAreLeftAlone) {
 
 TEST(WorkSource, NoEngineSourceCountsZero) {
     // Engine not initialised in this process: nothing qualifies.
-    StderrText err;
+    CapturedText err;
     EXPECT_EQ(adjust_engine_work_source(g_main_context_default(), err.file()), 0u);
     EXPECT_EQ(err.text(),
               "dovrel-work: expected one Chromium work source on the main loop, found 0; idle CPU may stay high\n");
