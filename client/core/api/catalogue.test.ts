@@ -1,9 +1,8 @@
 // Every catalogue method against a real HTTP server: the verb, the address and the body that
 // arrive, for each family and each special rule.
 import { Blob as NodeBlob, File as NodeFile } from 'node:buffer';
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, beforeEach, describe, expect, expectTypeOf, it } from 'vitest';
+import { startRecordingServer, type RecordingServer, type SeenRequest } from '../http/recording-server.ts';
 import { setServerAddress } from '../http/request.ts';
 import { prefs } from '../prefs/preferences.ts';
 import { api, callFamilies, type Api } from './catalogue.ts';
@@ -49,50 +48,21 @@ browserRequest approveBrowser browsersConnected browserSites setBrowserSite
   .trim()
   .split(/\s+/);
 
-interface Seen {
-  method: string;
-  url: string;
-  type: string | undefined;
-  auth: string | undefined;
-  body: Buffer;
-}
-
-let server: Server;
+let server: RecordingServer;
 let base: string;
-const seen: Seen[] = [];
+let seen: SeenRequest[];
 
 beforeAll(async () => {
-  server = createServer((req, res) => {
-    res.setHeader('Access-Control-Allow-Origin', '*');
-    if (req.method === 'OPTIONS') {
-      res.writeHead(204, {
-        'Access-Control-Allow-Methods': 'POST',
-        'Access-Control-Allow-Headers': 'Authorization, Content-Type',
-      });
-      res.end();
-      return;
-    }
-    const chunks: Buffer[] = [];
-    req.on('data', (chunk: Buffer) => chunks.push(chunk));
-    req.on('end', () => {
-      seen.push({
-        method: req.method ?? '',
-        url: req.url ?? '',
-        type: req.headers['content-type'],
-        auth: req.headers.authorization,
-        body: Buffer.concat(chunks),
-      });
-      res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Disposition': 'attachment; filename="record.zip"' });
-      res.end('{"ok":true}');
-    });
+  server = await startRecordingServer({
+    status: 200,
+    body: '{"ok":true}',
+    headers: { 'Content-Type': 'application/json', 'Content-Disposition': 'attachment; filename="record.zip"' },
   });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  base = server.base;
+  seen = server.seen;
 });
 
-afterAll(async () => {
-  await new Promise((resolve) => server.close(resolve));
-});
+afterAll(() => server.close());
 
 beforeEach(() => {
   seen.length = 0;
@@ -447,15 +417,15 @@ describe('the api catalogue', () => {
     const got = seen[0];
     expect(got.method).toBe(verb);
     expect(got.url).toBe(url);
-    expect(got.auth).toBe('Bearer tok');
+    expect(got.headers.authorization).toBe('Bearer tok');
     if (body === undefined) {
       expect(got.body.length).toBe(0);
-      expect(got.type).toBeUndefined();
+      expect(got.headers['content-type']).toBeUndefined();
     } else if (typeof body === 'object' && body !== null && 'raw' in body) {
       expect(got.body.toString()).toBe((body as Raw).raw);
-      expect(got.type).toBe((body as Raw).type);
+      expect(got.headers['content-type']).toBe((body as Raw).type);
     } else {
-      expect(got.type).toBe('application/json');
+      expect(got.headers['content-type']).toBe('application/json');
       expect(JSON.parse(got.body.toString())).toEqual(body);
     }
   });

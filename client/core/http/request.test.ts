@@ -1,6 +1,6 @@
 // The request functions against a real HTTP server on this machine.
 import { Blob as NodeBlob } from 'node:buffer';
-import { createServer, type Server } from 'node:http';
+import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { prefs } from '../prefs/preferences.ts';
@@ -21,59 +21,26 @@ import {
   type Verb,
 } from './request.ts';
 import { ServerError } from './server-error.ts';
+import { startRecordingServer, type CannedAnswer as Answer, type RecordingServer, type SeenRequest } from './recording-server.ts';
 
-interface Answer {
-  status: number;
-  body?: string;
-  headers?: Record<string, string>;
-}
-
-interface Seen {
-  method: string;
-  url: string;
-  headers: Record<string, string | string[] | undefined>;
-  body: Buffer;
-}
-
-let server: Server;
+let server: RecordingServer;
 let base: string;
-let next: Answer = { status: 200 };
-const seen: Seen[] = [];
+let seen: SeenRequest[];
 
 beforeAll(async () => {
-  server = createServer((req, res) => {
-    // Uploads go through XMLHttpRequest, which asks first from the page's origin.
-    res.setHeader('Access-Control-Allow-Origin', '*');
-    if (req.method === 'OPTIONS') {
-      res.writeHead(204, {
-        'Access-Control-Allow-Methods': 'GET, POST, PUT, PATCH, DELETE',
-        'Access-Control-Allow-Headers': 'Authorization, Content-Type',
-      });
-      res.end();
-      return;
-    }
-    const chunks: Buffer[] = [];
-    req.on('data', (chunk: Buffer) => chunks.push(chunk));
-    req.on('end', () => {
-      seen.push({ method: req.method ?? '', url: req.url ?? '', headers: req.headers, body: Buffer.concat(chunks) });
-      res.writeHead(next.status, next.headers);
-      res.end(next.body);
-    });
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  server = await startRecordingServer();
+  base = server.base;
+  seen = server.seen;
 });
 
-afterAll(async () => {
-  await new Promise((resolve) => server.close(resolve));
-});
+afterAll(() => server.close());
 
 const hook = vi.fn();
 
 beforeEach(() => {
   localStorage.clear();
   seen.length = 0;
-  next = { status: 200 };
+  server.answer = { status: 200 };
   hook.mockReset();
   setSignOutHook(hook);
   setTokenOverride(null);
@@ -108,7 +75,7 @@ describe('request: answers', () => {
     ['a 201 with a body', 'POST', { status: 201, body: json({ id: 'x' }) }, { id: 'x' }],
     ['a 200 that is not JSON', 'GET', { status: 200, body: '<html>' }, undefined],
   ])('%s yields its value', async (_what, verb, answer, expected) => {
-    next = answer;
+    server.answer = answer;
     await expect(request(verb, '/things')).resolves.toEqual(expected);
   });
 
@@ -120,7 +87,7 @@ describe('request: answers', () => {
     ['a 409 whose error is not an object', { status: 409, body: json({ error: 'conflict' }) }, NOT_UNDERSTOOD, 'unexpected'],
     ['an empty 502', { status: 502 }, NOT_UNDERSTOOD, 'unexpected'],
   ])('%s becomes a server error', async (_what, answer, message, code) => {
-    next = answer;
+    server.answer = answer;
     const error = await failure(request('GET', '/things'));
     expect([error.message, error.code, error.status]).toEqual([message, code, answer.status]);
     expect(hook).not.toHaveBeenCalled();
@@ -145,7 +112,7 @@ describe('request: answers', () => {
 describe('request: refused token', () => {
   it('signs out once, before the caller sees the error, when a token was sent', async () => {
     prefs.setToken('tok');
-    next = { status: 401, body: json({ error: { code: 'signed_out', message: 'Sign in again.' } }) };
+    server.answer = { status: 401, body: json({ error: { code: 'signed_out', message: 'Sign in again.' } }) };
     const order: string[] = [];
     hook.mockImplementation(() => order.push('hook'));
     const error = await request('GET', '/me').then(
@@ -161,7 +128,7 @@ describe('request: refused token', () => {
   });
 
   it('signs nobody out when no token was sent', async () => {
-    next = { status: 401, body: json({ error: { code: 'bad_password', message: 'Wrong password.' } }) };
+    server.answer = { status: 401, body: json({ error: { code: 'bad_password', message: 'Wrong password.' } }) };
     const error = await failure(request('POST', '/auth/sign-in', { email: 'a@b.c', password: 'x' }));
     expect(error.message).toBe('Wrong password.');
     expect(hook).not.toHaveBeenCalled();
@@ -169,7 +136,7 @@ describe('request: refused token', () => {
 
   it('signs out on a 401 to a call carrying the token override', async () => {
     setTokenOverride('phone');
-    next = { status: 401 };
+    server.answer = { status: 401 };
     await failure(request('POST', '/approve'));
     expect(hook).toHaveBeenCalledTimes(1);
   });
@@ -217,7 +184,7 @@ describe('request: what is sent', () => {
 
   it('aims the server information call at another address', async () => {
     setServerAddress('http://127.0.0.1:1');
-    next = { status: 200, body: json({ version: '1' }) };
+    server.answer = { status: 200, body: json({ version: '1' }) };
     await expect(request('GET', '/info', undefined, base)).resolves.toEqual({ version: '1' });
     expect(seen).toHaveLength(1);
   });
@@ -235,7 +202,7 @@ describe('file fetch and export download', () => {
   it('fetches file bytes with the stored token even while an override is set', async () => {
     prefs.setToken('stored');
     setTokenOverride('override');
-    next = { status: 200, body: 'file bytes', headers: { 'Content-Type': 'text/plain' } };
+    server.answer = { status: 200, body: 'file bytes', headers: { 'Content-Type': 'text/plain' } };
     const blob = await fetchFile('/projects/p/files/f');
     expect(await blob.text()).toBe('file bytes');
     expect(seen[0].headers.authorization).toBe('Bearer stored');
@@ -243,7 +210,7 @@ describe('file fetch and export download', () => {
 
   it('turns a refused file into its own message and signs nobody out', async () => {
     prefs.setToken('tok');
-    next = { status: 401, body: json({ error: { code: 'signed_out', message: 'Sign in again.' } }) };
+    server.answer = { status: 401, body: json({ error: { code: 'signed_out', message: 'Sign in again.' } }) };
     const error = await failure(fetchFile('/projects/p/files/f'));
     expect([error.message, error.code, error.status]).toEqual(['That file could not be fetched.', 'unexpected', 401]);
     expect(hook).not.toHaveBeenCalled();
@@ -255,7 +222,7 @@ describe('file fetch and export download', () => {
     ['attachment; filename=plain.zip', 'export.zip'],
     [undefined, 'export.zip'],
   ])('saves an export answered with %j as %j', async (disposition, name) => {
-    next = { status: 200, body: 'zip', headers: disposition ? { 'Content-Disposition': disposition } : {} };
+    server.answer = { status: 200, body: 'zip', headers: disposition ? { 'Content-Disposition': disposition } : {} };
     const result = await downloadExport('/projects/p/record/export?parts=memory&format=zip');
     expect(result.name).toBe(name);
     expect(await result.blob.text()).toBe('zip');
@@ -267,7 +234,7 @@ describe('file fetch and export download', () => {
     [{ status: 401 }, 'That file could not be made.', 'unexpected'],
   ])('turns a refused export %j into a server error', async (answer, message, code) => {
     prefs.setToken('tok');
-    next = answer;
+    server.answer = answer;
     const error = await failure(downloadExport('/x'));
     expect([error.message, error.code, error.status]).toEqual([message, code, answer.status]);
     expect(hook).not.toHaveBeenCalled();
@@ -277,7 +244,7 @@ describe('file fetch and export download', () => {
 describe('upload with progress', () => {
   it('posts the raw file with its type and reports progress up to the whole', async () => {
     prefs.setToken('tok');
-    next = { status: 201, body: json({ id: 'f1' }), headers: { 'Content-Type': 'application/json' } };
+    server.answer = { status: 201, body: json({ id: 'f1' }), headers: { 'Content-Type': 'application/json' } };
     const fractions: number[] = [];
     const bytes = new Uint8Array(64 * 1024).fill(7);
     const answer = await uploadWithProgress('/projects/p/files?name=a.bin', new Blob([bytes], { type: 'application/x-test' }), (f) =>
@@ -294,7 +261,7 @@ describe('upload with progress', () => {
   });
 
   it('resolves with nothing for an empty answer and sends an untyped file as octet-stream', async () => {
-    next = { status: 200 };
+    server.answer = { status: 200 };
     await expect(uploadWithProgress('/up', new Blob(['x']))).resolves.toBeUndefined();
     expect(seen[0].headers['content-type']).toBe('application/octet-stream');
     expect(seen[0].headers.authorization).toBeUndefined();
@@ -306,7 +273,7 @@ describe('upload with progress', () => {
     ['413 with a message', 'tok', { status: 413, body: json({ error: { code: 'too_big', message: 'Too big.' } }) }, 'Too big.', 'too_big', 0],
   ])('turns %s into a server error', async (_what, token, answer, message, code, hookCalls) => {
     prefs.setToken(token);
-    next = answer;
+    server.answer = answer;
     const error = await failure(uploadWithProgress('/up', new Blob(['x'])));
     expect([error.message, error.code, error.status]).toEqual([message, code, answer.status]);
     expect(hook).toHaveBeenCalledTimes(hookCalls);
