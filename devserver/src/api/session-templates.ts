@@ -1,7 +1,7 @@
 import { Hono } from 'hono';
 import { badRequest } from '../http/errors.ts';
 import { object, optional, text } from '../http/schema.ts';
-import { saveTemplate, templateFor, templateView } from '../store/sessions.ts';
+import { saveTemplate, templateFor, templateView } from '../store/session-templates.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
 
 const saveBody = object({ body: [text({ min: 1, max: 32_000 }), 'The words'] });
