@@ -25,7 +25,7 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
 fi
 
 log=$(mktemp)
-node_modules/.bin/tsx devserver/src/cli.ts --port "$port" --seed demo > >(tee "$log") &
+node_modules/.bin/tsx devserver/src/cli.ts --port "$port" --seed demo --print-mail > >(tee "$log") &
 server_pid=$!
 for _ in $(seq 1 100); do
   grep -q 'listening on' "$log" 2>/dev/null && break

@@ -1,13 +1,23 @@
+import { mailLines } from './dev/mail-print.ts';
 import { createServer } from './server.ts';
 import { DEMO_EMAIL, demoPassword, seedFor, type SeedName } from './store/seed.ts';
 import { Store } from './store/store.ts';
 
-const USAGE = 'Usage: cli.ts [--port N] [--seed empty|demo] [--no-email]';
+const USAGE = 'Usage: cli.ts [--port N] [--seed empty|demo] [--no-email] [--print-mail]';
 
-function parseArgs(argv: string[]): { port: number; seed: SeedName; sendsEmail: boolean } {
+interface CliArgs {
+  port: number;
+  seed: SeedName;
+  sendsEmail: boolean;
+  /** Each sent mail's code and link go to standard output, for signing in without a mail server. */
+  printsMail: boolean;
+}
+
+function parseArgs(argv: string[]): CliArgs {
   let port = 8787;
   let seed: SeedName = 'demo';
   let sendsEmail = true;
+  let printsMail = false;
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
     const [name, inline] = arg.includes('=') ? arg.split(/=(.*)/s, 2) : [arg, undefined];
@@ -22,6 +32,8 @@ function parseArgs(argv: string[]): { port: number; seed: SeedName; sendsEmail: 
       seed = text;
     } else if (name === '--no-email') {
       sendsEmail = false;
+    } else if (name === '--print-mail') {
+      printsMail = true;
     } else if (name === '--help' || name === '-h') {
       process.stdout.write(`${USAGE}\n`);
       process.exit(0);
@@ -29,7 +41,7 @@ function parseArgs(argv: string[]): { port: number; seed: SeedName; sendsEmail: 
       throw new Error(`Unknown option ${arg}.`);
     }
   }
-  return { port, seed, sendsEmail };
+  return { port, seed, sendsEmail, printsMail };
 }
 
 async function main(): Promise<void> {
@@ -43,6 +55,11 @@ async function main(): Promise<void> {
   const password = demoPassword();
   const store = new Store({ seed: seedFor(args.seed, password) });
   const server = createServer(store, { sendsEmail: args.sendsEmail });
+  if (args.printsMail) {
+    store.subscribe((change) => {
+      if (change.type === 'mail') process.stdout.write(mailLines(change.mail));
+    });
+  }
   let listening;
   try {
     listening = await server.listen(args.port, '127.0.0.1');
@@ -52,6 +69,7 @@ async function main(): Promise<void> {
   }
   process.stdout.write(`Dovrel Dore development server listening on ${listening.url}\n`);
   if (args.seed === 'demo') process.stdout.write(`Demo account: ${DEMO_EMAIL}, password ${password}\n`);
+  if (args.printsMail && args.sendsEmail) process.stdout.write('Mail stays on this machine: each mail\'s code and link print here.\n');
 
   let stopping = false;
   const stop = () => {

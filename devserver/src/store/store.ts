@@ -233,7 +233,9 @@ export class Store {
   }
 
   sendMail(mail: Omit<Mail, 'sent_at'>): void {
-    this.outbox.push({ ...mail, sent_at: this.now() });
+    const sent = { ...mail, sent_at: this.now() };
+    this.outbox.push(sent);
+    this.emit({ type: 'mail', mail: sent });
   }
 
   // Invites

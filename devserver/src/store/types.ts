@@ -154,4 +154,5 @@ export type StoreChange =
   | { type: 'session_event'; session_id: string; event: SessionEvent }
   | { type: 'session'; session: Session }
   | { type: 'sign_out'; token_hash: string }
+  | { type: 'mail'; mail: Mail }
   | { type: 'reset' };
