@@ -7,6 +7,7 @@ import WebSocket from 'ws';
 import { checkAgent, checkFailure } from './acp-check.ts';
 import { addedOffer, KNOWN_AGENTS, sessionOptions, type OfferedAgent } from './agents.ts';
 import { branchExists, commitAll, git, isRepository, mustGit, safeBranch, worktreesOf } from './git.ts';
+import { sessionName } from '../text/session-name.ts';
 import type { StateDir } from './state-dir.ts';
 import { keepWhatChanged, playTurn, Stopped, type Update } from './turn.ts';
 
@@ -403,8 +404,7 @@ function walk(root: string, prefix: string, limit: number, out: string[] = []): 
   return out;
 }
 
-/** The name the agent gives its session: the prompt's first words. */
+/** The name the agent gives its session, from the request. */
 export function agentTitle(prompt: string): string {
-  const words = (prompt.trim().split(/\n\s*\n/)[0] ?? '').replace(/\s+/g, ' ').trim().split(' ').slice(0, 6).join(' ').replace(/[.,:;!?]+$/, '');
-  return words ? words[0].toUpperCase() + words.slice(1) : 'New session';
+  return sessionName(prompt);
 }

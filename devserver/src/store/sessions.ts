@@ -1,5 +1,6 @@
 // Agent sessions: the record, the seven states and the rules of who may open and steer them.
 import { badRequest, conflict, forbidden, notFound } from '../http/errors.ts';
+import { sessionName } from '../text/session-name.ts';
 import { machineOf, mayUseMachine, runnerLink, type MachineRecord } from './machines.ts';
 import { newId } from './secrets.ts';
 import type { Store } from './store.ts';
@@ -153,14 +154,9 @@ export function taskOf(store: Store, project: Project, number: number | null): S
   return { number, key: `${project.key}-${number}`, title: task.title };
 }
 
-/** A first name for the session until its agent gives it one: the prompt's first words. */
+/** A first name for the session until its agent gives it one, named the way the agent names it. */
 export function titleFromPrompt(prompt: string): string {
-  // The request comes first; closing instructions follow after a blank line.
-  const first = prompt.trim().split(/\n\s*\n/)[0] ?? '';
-  const words = first.replace(/\s+/g, ' ').trim();
-  if (words.length <= 60) return words || 'New session';
-  const cut = words.slice(0, 60);
-  return `${cut.slice(0, cut.lastIndexOf(' ') > 20 ? cut.lastIndexOf(' ') : 60)}…`;
+  return sessionName(prompt);
 }
 
 function branchName(title: string, id: string): string {
