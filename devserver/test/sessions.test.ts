@@ -9,6 +9,8 @@ import { joinMachine } from '../src/runner/runner.ts';
 import { StateDir } from '../src/runner/state-dir.ts';
 import { joinRunner, until, type TestRunner } from './runner-support.ts';
 
+const root = fileURLToPath(new URL('../..', import.meta.url)).replace(/\/$/, '');
+
 // Real processes, sockets and git: a busy machine needs more than the default few seconds.
 vi.setConfig({ testTimeout: 20_000, hookTimeout: 20_000 });
 
@@ -208,9 +210,9 @@ describe('a session on the runner', () => {
     expect((await as(robin).post(`/sessions/${id}/cancel`)).status).toBe(409);
   });
 
-  it('a stopped runner pauses its sessions as machine_offline; back again, they are idle', async () => {
+  it('a stopped runner pauses its sessions as machine_offline; back again, the cut-off turn picks up where it stopped', async () => {
     const id = await start();
-    await openAsk(id);
+    const ask = await openAsk(id);
     box.runner.stop();
     await stateIs(id, 'machine_offline');
     expect(record(id).machine).toMatchObject({ online: false });
@@ -218,12 +220,44 @@ describe('a session on the runner', () => {
     expect(machines.body[0]).toMatchObject({ id: box.machineId, online: false, last_seen_at: expect.any(String) });
     // Nothing is sent to an offline machine.
     expect((await as(robin).post(`/sessions/${id}/prompt`, { text: 'Hello?', attachments: [] })).status).toBe(409);
+    const before = updates(id).length;
 
     box.restart();
     await stateIs(id, 'idle');
     expect(record(id).machine).toMatchObject({ online: true });
+    const after = updates(id).slice(before);
+    // The open steps are closed, the open question dropped, and a line says what happened.
+    expect(after.slice(0, 3)).toEqual([
+      { type: 'tool_update', id: ask.tool_call_id, status: 'failed', output: 'Cut off when Test box went offline.' },
+      { type: 'permission_resolved', request_id: ask.request_id, option_id: null },
+      { type: 'error', message: 'Test box went offline in the middle of this turn. It is back, so the agent picks up where it stopped.' },
+    ]);
+    // The agent played on: its new steps are its own, and all of them finished.
+    expect(after.filter((u) => u.type === 'agent_text').map((u) => u.text).join('')).toContain('I will pick up where I stopped');
+    const calls = updates(id).filter((u) => u.type === 'tool_call').map((u) => u.id);
+    expect(new Set(calls).size).toBe(calls.length);
+    const fold = createFold();
+    for (const e of h.store.sessionEvents.get(id)!) appendEvent(fold, e as never);
+    const running = fold.items.flatMap((i) => (i.type === 'agent' ? i.parts : [])).flatMap((p) => (p.kind === 'steps' ? p.steps : [])).filter((s) => s.status !== 'completed' && s.status !== 'failed');
+    expect(running).toEqual([]);
+    expect(record(id).checklist).toMatchObject({ done: 3, total: 3 });
     await as(robin).post(`/sessions/${id}/prompt`, { text: 'Carry on', attachments: [] });
     await until('the next turn', () => updates(id).filter((u) => u.type === 'prompt').length === 2 && record(id).state === 'idle');
+  });
+
+  it('a runner whose connection drops in the middle of a turn plays it on once it is back', async () => {
+    const id = await start({ folder: box.repo });
+    await until('a step under way', () => updates(id).some((u) => u.type === 'tool_call'));
+    // The connection breaks, not the runner: the same runner dials again by itself.
+    (box.runner as unknown as { ws: { terminate(): void } }).ws.terminate();
+    await stateIs(id, 'machine_offline');
+    await until('the turn to play on and finish', () => record(id).state === 'idle' || record(id).state === 'waiting_on_you');
+    const types = updates(id).map((u) => u.type);
+    // The cut-off play reports nothing into the new connection: no stop, no second ending.
+    expect(types).not.toContain('stopped');
+    expect(updates(id).filter((u) => u.type === 'error').map((u) => u.message)).toEqual([
+      'Test box went offline in the middle of this turn. It is back, so the agent picks up where it stopped.',
+    ]);
   });
 
   it('a session started while the machine is offline starts when it comes back', async () => {
@@ -409,12 +443,26 @@ describe('refused requests change nothing', () => {
     ['a bad environment', { environment: 'staging' }, 400],
     ['an attachment of no known kind', { attachments: [{ kind: 'video', data: 'AA==' }] }, 400],
     ['an attachment that is not base64', { attachments: [{ kind: 'image', name: 'a.png', mime: 'image/png', data: '%%%' }] }, 400],
+    ['a NUL character in the prompt', { prompt: 'Make it\u0000 faster' }, 400],
   ])('starting with %s', async (_what, change, status) => {
     const before = h.store.fingerprint();
     const res = await as(robin).post(`/projects/${ids.storefront}/sessions`, startBody(change));
     expect(res.status).toBe(status);
     expect(res.body.error.message).toBeTruthy();
     expect(h.store.fingerprint()).toBe(before);
+  });
+
+  it('a message holding a NUL character is refused in words, before it reaches the agent', async () => {
+    const id = await start();
+    await openAsk(id);
+    await as(robin).post(`/sessions/${id}/cancel`);
+    await stateIs(id, 'idle');
+    const before = h.store.fingerprint();
+    const res = await as(robin).post(`/sessions/${id}/prompt`, { text: 'Fix\u0000 it', attachments: [] });
+    expect(res.status).toBe(400);
+    expect(res.body.error.message).toBe('The message holds a NUL character, which the agent cannot take. Take it out and send it again.');
+    expect(h.store.fingerprint()).toBe(before);
+    expect(record(id).state).toBe('idle');
   });
 
   it('files of up to 10 MB go with a message; more is refused whole', async () => {
@@ -567,10 +615,31 @@ describe('machines and agents', () => {
     expect((await as(tomas).get(`/workspaces/${ids.workspace}/machines`)).body).toEqual([]);
   });
 
+  it('the busiest hour counts the runs under way at once, not the runs started', async () => {
+    const activity = async () =>
+      (await as(robin).get(`/workspaces/${ids.workspace}/machines/activity?since=${encodeURIComponent(new Date(Date.now() - 3600_000).toISOString())}&offset=0`)).body.machines[0];
+    // Three runs one after another: one slot at a time.
+    for (let i = 0; i < 3; i++) {
+      const id = await start();
+      await openAsk(id);
+      if (i < 2) {
+        await as(robin).post(`/sessions/${id}/cancel`);
+        await stateIs(id, 'idle');
+      }
+    }
+    const first = await activity();
+    expect(first.runs).toBe(3);
+    expect(Math.max(...first.hours.map((x: { sessions: number }) => x.sessions))).toBe(1);
+    // A fourth while the third still waits: two at once.
+    await openAsk(await start());
+    expect(Math.max(...(await activity()).hours.map((x: { sessions: number }) => x.sessions))).toBe(2);
+  });
+
   it('join tokens work once; team tokens are for admins; removing a machine ends its sessions', async () => {
     const token = await as(robin).post('/machines/join-tokens');
     expect(token.status).toBe(201);
-    expect(token.body.command).toBe(`dovrel machine join ${token.body.token}`);
+    expect(token.body.command).toBe(`cd ${root} && scripts/dovrel machine join ${token.body.token} --server ${h.base}`);
+    expect((await as(robin).get('/machines/installer')).body).toEqual({ command: null, targets: [], build: `cd ${root} && npm ci` });
     expect(Date.parse(token.body.expires_at)).toBeGreaterThan(Date.now());
     const tomas = await h.signIn('tomas@dovrel.test');
     expect((await as(tomas).post(`/workspaces/${ids.workspace}/machines/join-tokens`)).status).toBe(403);

@@ -1,3 +1,4 @@
+import { fileURLToPath } from 'node:url';
 import { Hono } from 'hono';
 import type { Context } from 'hono';
 import { badRequest, conflict } from '../http/errors.ts';
@@ -83,6 +84,52 @@ function stopSessionsOn(store: Store, sessionId: string): void {
 
 const HOUR = 3600_000;
 
+/** The checkout this server runs from: its runner is `scripts/dovrel` there. */
+const CHECKOUT = fileURLToPath(new URL('../../..', import.meta.url)).replace(/\/$/, '');
+
+/** A word for a POSIX shell: as it is when it is plain, else single-quoted. */
+export function shellWord(word: string): string {
+  return /^[\w@%+=:,./-]+$/.test(word) ? word : `'${word.replace(/'/g, `'\\''`)}'`;
+}
+
+/** The lines a person runs on the machine: the runner of this checkout, against this server. */
+function runnerLines(ctx: ApiContext) {
+  const cd = `cd ${shellWord(CHECKOUT)}`;
+  return {
+    build: `${cd} && npm ci`,
+    join: (token: string) => `${cd} && scripts/dovrel machine join ${shellWord(token)} --server ${shellWord(ctx.settings.publicUrl())}`,
+  };
+}
+
+const UNDER_WAY = new Set(['starting', 'running', 'waiting_on_you']);
+
+/**
+ * The most runs under way at once on one machine in each local hour, as its slots count them:
+ * runs one after another in the same hour take one slot, not one each.
+ */
+function runsAtOnce(timelines: { state: string; at: number }[][], since: number, now: number, hourOf: (t: number) => number): number[] {
+  const peaks = Array.from({ length: 24 }, () => 0);
+  const points: [number, number][] = [];
+  for (const timeline of timelines) {
+    timeline.forEach((step, i) => {
+      if (!UNDER_WAY.has(step.state)) return;
+      const from = Math.max(step.at, since);
+      // A run under way now holds its slot up to this moment.
+      const to = i + 1 < timeline.length ? Math.min(timeline[i + 1].at, now) : now + 1;
+      if (from < to) points.push([from, 1], [to, -1]);
+    });
+  }
+  // At the same moment a run that ends frees its slot before one that starts takes it.
+  points.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+  let count = 0;
+  points.forEach(([at, change], i) => {
+    count += change;
+    const until = points[i + 1]?.[0] ?? at;
+    for (let t = at; t < until; t = (Math.floor(t / HOUR) + 1) * HOUR) peaks[hourOf(t)] = Math.max(peaks[hourOf(t)], count);
+  });
+  return peaks;
+}
+
 /** Runs and minutes per local hour of each machine, from the sessions' state changes. */
 function activity(store: Store, machines: MachineRecord[], since: number, offsetMinutes: number) {
   const now = store.nowMs();
@@ -90,15 +137,14 @@ function activity(store: Store, machines: MachineRecord[], since: number, offset
   return machines.map((machine) => {
     const hours = Array.from({ length: 24 }, () => ({ sessions: 0, working: 0, waiting: 0 }));
     let runs = 0;
+    const timelines: { state: string; at: number }[][] = [];
     for (const session of store.sessions.values()) {
       const record = recordOf(session);
       if (record.machine?.id !== machine.id) continue;
       const created = Date.parse(record.created_at);
-      if (created >= since) {
-        runs++;
-        hours[hourOf(created)].sessions++;
-      }
+      if (created >= since) runs++;
       const timeline = store.sessionArea.work.get(session.id)?.timeline ?? [];
+      timelines.push(timeline);
       timeline.forEach((step, i) => {
         const kind = step.state === 'starting' || step.state === 'running' ? 'working' : step.state === 'waiting_on_you' ? 'waiting' : null;
         if (!kind) return;
@@ -111,6 +157,7 @@ function activity(store: Store, machines: MachineRecord[], since: number, offset
         }
       });
     }
+    runsAtOnce(timelines, since, now, hourOf).forEach((peak, hour) => (hours[hour].sessions = peak));
     for (const h of hours) {
       h.working = Math.round(h.working);
       h.waiting = Math.round(h.waiting);
@@ -135,11 +182,14 @@ export function machineRoutes(ctx: ApiContext): Hono {
 
   app.get('/machines/installer', (c) => {
     signedIn(ctx, c);
-    // This server has no runner to download; the client then shows how to build it from source.
-    return c.json({ command: null, targets: [] });
+    // This server has no runner to download; the client then shows how to build it from source,
+    // in the checkout the server runs from.
+    return c.json({ command: null, targets: [], build: runnerLines(ctx).build });
   });
 
-  app.post('/machines/join-tokens', (c) => c.json(newJoinToken(store, signedIn(ctx, c).id, null), 201));
+  const withCommand = (token: ReturnType<typeof newJoinToken>) => ({ ...token, command: runnerLines(ctx).join(token.token) });
+
+  app.post('/machines/join-tokens', (c) => c.json(withCommand(newJoinToken(store, signedIn(ctx, c).id, null)), 201));
 
   app.get('/workspaces/:workspaceId/machines', (c) => {
     const user = signedIn(ctx, c);
@@ -159,7 +209,7 @@ export function machineRoutes(ctx: ApiContext): Hono {
   });
 
   app.post('/workspaces/:workspaceId/machines/join-tokens', (c) =>
-    c.json(newJoinToken(store, signedIn(ctx, c).id, c.req.param('workspaceId')), 201),
+    c.json(withCommand(newJoinToken(store, signedIn(ctx, c).id, c.req.param('workspaceId'))), 201),
   );
 
   app.patch('/workspaces/:workspaceId/machines/:machineId', async (c) => {

@@ -26,6 +26,9 @@ import {
 import { noContent, readBody, signedIn, type ApiContext, type BodyLimit } from './context.ts';
 
 const PROMPT_MAX = 64_000;
+// An agent takes its words as program arguments and lines, where a NUL character cannot go.
+const promptText = (what: string) =>
+  text({ min: 1, max: PROMPT_MAX, pattern: /^[^\0]*$/, patternMessage: `${what} holds a NUL character, which the agent cannot take. Take it out and send it again.` });
 const TOO_MUCH = 'That is too much to send at once. Attach at most 10 MB with one message.';
 // Attachments may hold 10 MB of files with a message; as base64 inside JSON that is about 14 MB.
 const MESSAGE_BODY: BodyLimit = { max: 16 * 1024 * 1024, refusal: TOO_MUCH };
@@ -67,7 +70,7 @@ const attachments: Check<Attached[]> = (value, label) => {
 };
 
 const startBody = object({
-  prompt: [text({ min: 1, max: PROMPT_MAX }), 'The prompt'],
+  prompt: [promptText('The prompt'), 'The prompt'],
   machine_id: [text({ min: 1, max: 100 }), 'The machine'],
   agent: [text({ min: 1, max: 80 }), 'The agent'],
   folder: [text({ max: 1000 }), 'The folder'],
@@ -83,7 +86,7 @@ const startBody = object({
   title: [optional(text({ min: 1, max: TITLE_MAX })), 'The name'],
 });
 const promptBody = object({
-  text: [text({ min: 1, max: PROMPT_MAX }), 'The message'],
+  text: [promptText('The message'), 'The message'],
   attachments: [attachments, 'The attachments'],
   looking: [optional(text({ max: 2000 })), 'What you are looking at'],
 });

@@ -6,12 +6,14 @@ import { joinMachine, Runner } from './runner.ts';
 import { defaultStateDir, StateDir } from './state-dir.ts';
 
 const USAGE = `Usage: cli.ts machine join <token> [--name NAME] | machine share <folder> | machine run
-Options: --state DIR (default ${defaultStateDir()}), --server URL (default http://127.0.0.1:8787), --pace MS`;
+Options: --state DIR (default ${defaultStateDir()}), --server URL (default the one it joined, else http://127.0.0.1:8787), --pace MS`;
 
 interface Args {
   words: string[];
   state: string;
   server: string;
+  /** Whether the server was named (option or environment), rather than left to the default. */
+  serverGiven: boolean;
   name: string;
   paceMs: number;
 }
@@ -21,6 +23,7 @@ function parse(argv: string[]): Args {
     words: [],
     state: process.env.DOVREL_RUNNER_STATE || defaultStateDir(),
     server: process.env.DOVREL_SERVER || 'http://127.0.0.1:8787',
+    serverGiven: Boolean(process.env.DOVREL_SERVER),
     name: os.hostname(),
     paceMs: Number(process.env.DOVREL_RUNNER_PACE_MS || 150),
   };
@@ -33,7 +36,10 @@ function parse(argv: string[]): Args {
       return v;
     };
     if (flag === '--state') args.state = path.resolve(value());
-    else if (flag === '--server') args.server = value();
+    else if (flag === '--server') {
+      args.server = value();
+      args.serverGiven = true;
+    }
     else if (flag === '--name') args.name = value();
     else if (flag === '--pace') args.paceMs = Number(value());
     else if (flag === '--help' || flag === '-h') {
@@ -72,7 +78,9 @@ async function main(): Promise<number> {
     return 0;
   }
   if (command === 'run') {
-    const runner = new Runner({ server: args.server, state, paceMs: args.paceMs, log: (line) => process.stdout.write(`${line}\n`) });
+    // A joined machine runs against the server it joined, unless told otherwise.
+    const server = args.serverGiven ? args.server : (state.credential()?.server ?? args.server);
+    const runner = new Runner({ server, state, paceMs: args.paceMs, log: (line) => process.stdout.write(`${line}\n`) });
     const stop = () => runner.stop();
     process.on('SIGINT', stop);
     process.on('SIGTERM', stop);

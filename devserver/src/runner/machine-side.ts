@@ -13,6 +13,7 @@ import {
   isLive,
   projectEvent,
   recordOf,
+  resumeCutOff,
   sendTurn,
   setState,
   TITLE_MAX,
@@ -49,8 +50,10 @@ export function machineConnected(store: Store, machine: MachineRecord, hello: Re
       // The runner never took this turn up: it plays it now.
       setState(store, session, work.turn.first ? 'starting' : 'running');
       sendTurn(store, session, machine);
+    } else if (work.turn) {
+      // A turn cut off by the machine going away picks up where it stopped.
+      resumeCutOff(store, session, machine);
     } else {
-      // A turn cut off by the machine going away is over; what it changed stays on the branch.
       turnOver(store, session, 'idle', null);
     }
   }

@@ -256,7 +256,14 @@ export class Runner {
     const session = (message.session ?? {}) as Record<string, unknown>;
     const sessionId = String(session.id ?? '');
     const play = this.play(sessionId);
-    if (play.playing) return;
+    if (play.playing) {
+      // A turn is given once; only one cut off by a lost connection may be played again, after
+      // the cut-off play has wound down.
+      if (!play.controller?.signal.aborted) return;
+      await play.playing;
+      // Another turn may have started meanwhile.
+      if (this.sessions.get(sessionId)?.playing) return;
+    }
     // The server holds the session's settings; a restarted runner takes them up again from here.
     play.model = typeof session.model === 'string' ? session.model : null;
     play.effort = typeof session.effort === 'string' ? session.effort : null;
@@ -264,10 +271,17 @@ export class Runner {
     play.turns = typeof message.number === 'number' && message.number > 0 ? message.number : play.turns + 1;
     const controller = new AbortController();
     play.controller = controller;
-    const send = (update: Update) => this.send({ type: 'update', session_id: sessionId, update });
+    // What a play says goes on the connection it was given on: a play cut off by a lost
+    // connection must not report into the next one.
+    const channel = this.ws;
+    const tell = (message: Record<string, unknown>) => {
+      if (this.ws === channel) this.send(message);
+    };
+    const send = (update: Update) => tell({ type: 'update', session_id: sessionId, update });
+    const resumes = typeof message.resumes === 'number' && message.resumes > 0 ? message.resumes : 0;
     const agent = this.agents().find((a) => a.id === session.agent) ?? KNOWN_AGENTS[0];
     const text = String(message.text ?? '');
-    const first = message.first === true;
+    const first = message.first === true && resumes === 0;
     const title = String(session.title ?? 'Session');
     let worktree: string | null = null;
     const body = async () => {
@@ -277,14 +291,14 @@ export class Runner {
           const made = await this.oneAtATime(() => this.worktreeFor(sessionId, folder, String(session.branch ?? '')));
           worktree = made.worktree;
           play.base = made.base;
-          this.send({ type: 'turn_started', session_id: sessionId, base: made.baseName });
+          tell({ type: 'turn_started', session_id: sessionId, base: made.baseName });
         } else {
-          this.send({ type: 'turn_started', session_id: sessionId });
+          tell({ type: 'turn_started', session_id: sessionId });
         }
         if (first) {
           send({ type: 'agent_options', options: sessionOptions(agent, { model: play.model, effort: play.effort, mode: play.mode }) });
           send({ type: 'agent_commands', commands: agent.commands });
-          if (!session.continues) this.send({ type: 'title', session_id: sessionId, title: agentTitle(text) });
+          if (!session.continues) tell({ type: 'title', session_id: sessionId, title: agentTitle(text) });
         }
         await playTurn({
           worktree,
@@ -292,6 +306,7 @@ export class Runner {
           text,
           first,
           number: play.turns,
+          resumes,
           title,
           notesName: `${path.basename(String(session.branch ?? '')) || sessionId}.md`,
           agentName: agent.name,
@@ -314,13 +329,13 @@ export class Runner {
               });
             }),
         });
-        this.send({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
+        tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
       } catch (err) {
         if (err instanceof Stopped || controller.signal.aborted) {
           if (worktree) await keepWhatChanged(worktree, title, play.base, send).catch(() => {});
-          this.send({ type: 'turn_ended', session_id: sessionId, outcome: 'stopped' });
+          tell({ type: 'turn_ended', session_id: sessionId, outcome: 'stopped' });
         } else {
-          this.send({ type: 'turn_ended', session_id: sessionId, outcome: 'failed', detail: err instanceof Error ? err.message : String(err) });
+          tell({ type: 'turn_ended', session_id: sessionId, outcome: 'failed', detail: err instanceof Error ? err.message : String(err) });
         }
       } finally {
         play.controller = null;

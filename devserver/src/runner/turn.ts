@@ -16,6 +16,8 @@ export interface TurnInput {
   text: string;
   first: boolean;
   number: number;
+  /** How often this turn was picked up again after the machine went away in the middle of it. */
+  resumes: number;
   title: string;
   /** The file in notes/ the agent keeps its notes in. */
   notesName: string;
@@ -87,6 +89,8 @@ export async function playTurn(t: TurnInput): Promise<void> {
 
 async function script(t: TurnInput, open: Set<string>): Promise<void> {
   let calls = 0;
+  // A turn picked up again numbers its steps apart from the ones it was cut off in.
+  const tag = t.resumes > 0 ? `${t.number}r${t.resumes}` : String(t.number);
   const step = () => pause(t.paceMs, t.signal);
   const say = async (type: 'agent_text' | 'agent_thought', text: string) => {
     for (const piece of chunks(text)) {
@@ -95,7 +99,7 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     }
   };
   const tool = (fields: Record<string, unknown>) => {
-    const id = `call-${t.number}-${++calls}`;
+    const id = `call-${tag}-${++calls}`;
     t.send({ type: 'tool_call', id, status: 'in_progress', locations: [], ...fields });
     open.add(id);
     return id;
@@ -156,7 +160,7 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     const edit = tool({ title: `Edit ${target}`, kind: 'edit', status: 'pending', locations: [{ path: target, line: 1 }] });
     let allowed = true;
     if (t.asksFirst) {
-      const requestId = `ask-${t.number}-${calls}`;
+      const requestId = `ask-${tag}-${calls}`;
       t.send({
         type: 'permission_request',
         request_id: requestId,
@@ -181,7 +185,8 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     await step();
   }
 
-  if (!t.first) await say('agent_text', 'Sure. I will note it down, make the change and check it.');
+  if (t.resumes > 0) await say('agent_text', 'I am back. I will pick up where I stopped: note it down, make the change and check it.');
+  else if (!t.first) await say('agent_text', 'Sure. I will note it down, make the change and check it.');
   const notesPath = path.join('notes', t.notesName);
   const notesFile = path.join(wt, notesPath);
   const oldNotes = existsSync(notesFile) ? readFileSync(notesFile, 'utf8') : null;

@@ -60,8 +60,9 @@ export interface SessionWork {
   mode: string | null;
   queued: { text: string; attached: Attached[] } | null;
   open_ask: { request_id: string; tool_call_id: string; options: { id: string; kind: string }[] } | null;
-  /** The text of the turn in flight, and whether the runner has taken it up yet. */
-  turn: { text: string; first: boolean; taken: boolean } | null;
+  /** The text of the turn in flight, whether the runner has taken it up yet, and how often it was
+   * picked up again after its machine went away in the middle of it. */
+  turn: { text: string; first: boolean; taken: boolean; resumes?: number } | null;
   /** Time spent in each state, for the machine activity chart. */
   timeline: { state: SessionState; at: number }[];
 }
@@ -288,9 +289,48 @@ export function sendTurn(store: Store, session: Session, machine: MachineRecord)
     },
     text: work.turn.text,
     first: work.turn.first,
+    resumes: work.turn.resumes ?? 0,
     // Turns are counted by the prompts so far, so a restarted runner numbers on where it was.
     number: (store.sessionEvents.get(session.id) ?? []).filter((e) => (e.update as { type?: string } | undefined)?.type === 'prompt').length,
   });
+}
+
+/** The steps of the turn in flight that never finished. */
+function openSteps(store: Store, sessionId: string): string[] {
+  const events = store.sessionEvents.get(sessionId) ?? [];
+  let from = events.length;
+  while (from > 0 && (events[from - 1].update as { type?: string } | undefined)?.type !== 'prompt') from--;
+  const open = new Set<string>();
+  for (const event of events.slice(from)) {
+    const u = event.update as { type?: string; id?: unknown; status?: unknown } | undefined;
+    if (typeof u?.id !== 'string' || (u.type !== 'tool_call' && u.type !== 'tool_update')) continue;
+    const finished = u.status === 'completed' || u.status === 'failed';
+    if (finished) open.delete(u.id);
+    else if (u.type === 'tool_call') open.add(u.id);
+  }
+  return [...open];
+}
+
+/**
+ * The machine came back after going away in the middle of a turn: the steps it left open are
+ * closed, an open question is dropped, a line says what happened, and the turn plays on.
+ */
+export function resumeCutOff(store: Store, session: Session, machine: MachineRecord): void {
+  const work = workOf(store, session.id);
+  if (!work.turn) return;
+  for (const id of openSteps(store, session.id)) {
+    store.appendSessionEvent(session.id, { update: { type: 'tool_update', id, status: 'failed', output: `Cut off when ${machine.name} went offline.` } });
+  }
+  if (work.open_ask) {
+    store.appendSessionEvent(session.id, { update: { type: 'permission_resolved', request_id: work.open_ask.request_id, option_id: null } });
+    work.open_ask = null;
+  }
+  store.appendSessionEvent(session.id, {
+    update: { type: 'error', message: `${machine.name} went offline in the middle of this turn. It is back, so the agent picks up where it stopped.` },
+  });
+  work.turn = { ...work.turn, taken: false, resumes: (work.turn.resumes ?? 0) + 1 };
+  setState(store, session, 'running');
+  sendTurn(store, session, machine);
 }
 
 /** The session became idle: the queued message, if any, goes now. */
