@@ -1,9 +1,9 @@
 import { mailLines } from './dev/mail-print.ts';
 import { createServer } from './server.ts';
-import { DEMO_EMAIL, demoPassword, seedFor, type SeedName } from './store/seed.ts';
+import { DEMO_EMAIL, demoPassword, SEED_NAMES, seedFor, type SeedName } from './store/seed.ts';
 import { Store } from './store/store.ts';
 
-const USAGE = 'Usage: cli.ts [--port N] [--seed empty|demo] [--no-email] [--print-mail]';
+const USAGE = 'Usage: cli.ts [--port N] [--seed empty|team|demo] [--no-email] [--print-mail]';
 
 interface CliArgs {
   port: number;
@@ -28,8 +28,8 @@ function parseArgs(argv: string[]): CliArgs {
       port = Number(text);
     } else if (name === '--seed') {
       const text = value();
-      if (text !== 'empty' && text !== 'demo') throw new Error('--seed is "empty" or "demo".');
-      seed = text;
+      if (!SEED_NAMES.includes(text as SeedName)) throw new Error('--seed is "empty", "team" or "demo".');
+      seed = text as SeedName;
     } else if (name === '--no-email') {
       sendsEmail = false;
     } else if (name === '--print-mail') {
@@ -68,7 +68,7 @@ async function main(): Promise<void> {
     process.exit(1);
   }
   process.stdout.write(`Dovrel Dore development server listening on ${listening.url}\n`);
-  if (args.seed === 'demo') process.stdout.write(`Demo account: ${DEMO_EMAIL}, password ${password}\n`);
+  if (args.seed !== 'empty') process.stdout.write(`Demo account: ${DEMO_EMAIL}, password ${password}\n`);
   if (args.printsMail && args.sendsEmail) process.stdout.write('Mail stays on this machine: each mail\'s code and link print here.\n');
 
   let stopping = false;

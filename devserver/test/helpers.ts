@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import WebSocket from 'ws';
 import { createServer, type ListeningServer, type ServerOptions } from '../src/server.ts';
-import { seedFor, DEMO_EMAIL } from '../src/store/seed.ts';
+import { seedFor, DEMO_EMAIL, type SeedName } from '../src/store/seed.ts';
 import { Store } from '../src/store/store.ts';
 
 export const PASSWORD = 'test-password-7';
@@ -26,9 +26,9 @@ export interface Harness {
   close(): Promise<void>;
 }
 
-export async function startHarness(options: ServerOptions & { seed?: 'demo' | 'empty' } = {}): Promise<Harness> {
+export async function startHarness(options: ServerOptions & { seed?: SeedName } = {}): Promise<Harness> {
   const clock = { now: Date.now() };
-  const store = new Store({ seed: seedFor(options.seed ?? 'demo', PASSWORD), now: () => clock.now });
+  const store = new Store({ seed: seedFor(options.seed ?? 'team', PASSWORD), now: () => clock.now });
   const server = await createServer(store, { log: () => {}, ...options }).listen(0);
   const base = server.url;
   const call: Harness['call'] = async (method, p, opts = {}) => {

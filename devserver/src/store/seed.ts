@@ -1,11 +1,14 @@
 import { createProject, createWorkspace, setProjectStatus } from './projects.ts';
 import { hashPasswordSync } from './secrets.ts';
+import { seedSessions } from './seed-sessions.ts';
 import type { Store } from './store.ts';
 
 export const DEMO_EMAIL = 'demo@dovrel.test';
 export const DEFAULT_DEMO_PASSWORD = 'dore-demo-2026';
 
-export type SeedName = 'empty' | 'demo';
+/** `demo` is the whole living workspace; `team` is its people and projects without sessions or machines. */
+export type SeedName = 'empty' | 'team' | 'demo';
+export const SEED_NAMES: readonly SeedName[] = ['empty', 'team', 'demo'];
 
 /** The demo password: a setting, so no password is built in. */
 export function demoPassword(env: NodeJS.ProcessEnv = process.env): string {
@@ -27,14 +30,15 @@ function cachedHash(password: string): string {
 }
 
 export function seedFor(name: SeedName, password = demoPassword()): (store: Store) => void {
-  return name === 'demo' ? (store) => seedDemo(store, password) : () => {};
+  if (name === 'empty') return () => {};
+  return (store) => seedDemo(store, password, name === 'demo');
 }
 
 /**
- * Northwind Labs: five people, three projects with goals and a couple of weeks of history, so the
- * first screen has something to show. Times are relative to now.
+ * Northwind Labs: five people, three projects with goals and a couple of weeks of history, and agent
+ * sessions in every state, so the first screen has something to show. Times are relative to now.
  */
-export function seedDemo(store: Store, password: string): void {
+export function seedDemo(store: Store, password: string, withSessions = true): void {
   const now = store.nowMs();
   const ago = (ms: number) => new Date(now - ms).toISOString();
   const hash = cachedHash(password);
@@ -142,4 +146,6 @@ export function seedDemo(store: Store, password: string): void {
 
   store.addConversation(northwind.id, [robin.id, maya.id]);
   store.addConversation(northwind.id, [robin.id, tomas.id]);
+
+  if (withSessions) seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
 }
