@@ -147,6 +147,54 @@ test('at 1099 px the panel folds away and opens over the content; Escape closes 
   await expect(page.getByRole('complementary')).toBeHidden();
 });
 
+const panelBox = async (page: import('@playwright/test').Page) => (await page.getByRole('complementary').boundingBox())!;
+
+for (const width of [1000, 800]) {
+  test(`at ${width} px the folded panel opens at its width, and both its sides can be used`, async ({ page }) => {
+    await signedIn(page, await demoToken());
+    await page.setViewportSize({ width, height: 800 });
+    await page.goto(home);
+    await page.getByRole('button', { name: 'Ask your agent' }).click();
+    const panel = page.getByRole('complementary');
+    await expect(panel).toBeVisible();
+    // Settled after its slide: 360 px wide, inside the window and clear of the rail.
+    await expect.poll(async () => Math.round((await panelBox(page)).width)).toBe(360);
+    const box = await panelBox(page);
+    expect(box.x).toBeGreaterThan(56);
+    expect(box.x + box.width).toBeLessThanOrEqual(width);
+
+    await panel.getByRole('radio', { name: 'Details' }).click();
+    await expect(page.getByRole('complementary', { name: 'Details' }).getByRole('button', { name: 'Hide the panel' })).toBeVisible();
+    await page.getByRole('radio', { name: 'Your agent' }).click();
+    await expect(page.getByRole('complementary', { name: 'Your agent' }).getByRole('heading', { name: 'Your agent' })).toBeVisible();
+  });
+}
+
+test('narrowing the window clamps the panel to half of it; widening gives the kept width back', async ({ page }) => {
+  await signedIn(page, await demoToken(), { 'dovrel.panel-width': '640' });
+  await page.setViewportSize({ width: 1400, height: 800 });
+  await page.goto(home);
+  const grip = page.getByRole('separator', { name: 'Panel width' });
+  await expect.poll(async () => Math.round((await panelBox(page)).width)).toBe(640);
+
+  await page.setViewportSize({ width: 1150, height: 800 });
+  await expect.poll(async () => Math.round((await panelBox(page)).width)).toBe(575);
+  await expect(grip).toHaveAttribute('aria-valuenow', '575');
+  await expect(grip).toHaveAttribute('aria-valuemax', '575');
+  // A resize of the window is not a choice of width: the kept one stays.
+  expect(await page.evaluate(() => localStorage.getItem('dovrel.panel-width'))).toBe('640');
+
+  await page.setViewportSize({ width: 1400, height: 800 });
+  await expect.poll(async () => Math.round((await panelBox(page)).width)).toBe(640);
+});
+
+test('a stored "sidebar hidden" does not take the rail away: it starts shown', async ({ page }) => {
+  await signedIn(page, await demoToken(), { 'dovrel.sidebar-hidden': '1' });
+  await page.goto(home);
+  await expect(page.getByRole('navigation', { name: 'Places' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Find or do anything' })).toBeVisible();
+});
+
 test('G then T opens Tasks within 1.5 s; with a two-second pause it does nothing', async ({ page }) => {
   await signedIn(page, await demoToken());
   await page.goto(home);

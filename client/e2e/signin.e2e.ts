@@ -111,6 +111,27 @@ test('a spent link shows as a state, not an error', async ({ page }) => {
   await expect(page.getByRole('heading', { name: 'Check your email' })).toBeVisible();
 });
 
+test('a signed-in person opening a spent link sees that it no longer works, then goes on into the app', async ({ page }) => {
+  const account = await newAccount('spent-in');
+  const email = freshEmail('spent-link');
+  await api('POST', '/v1/auth/email', { body: { email } });
+  const token = new URL((await newestMail(email)).link!).searchParams.get('link')!;
+  await api('POST', '/v1/auth/link', { body: { token, password: null } });
+
+  await page.goto('/sign-in');
+  await page.evaluate((t) => localStorage.setItem('dovrel.token', t), account.token);
+  await page.goto(`/sign-in?link=${encodeURIComponent(token)}`);
+  await expect(page.getByRole('heading', { name: 'This link no longer works' })).toBeVisible();
+  await expect(page).toHaveURL(/\/sign-in$/);
+  // It stays: nothing moves the signed-in person on by itself.
+  await page.waitForTimeout(500);
+  await expect(page.getByRole('heading', { name: 'This link no longer works' })).toBeVisible();
+  expect(await stored(page, 'dovrel.token')).toBe(account.token);
+
+  await page.goto('/');
+  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}`));
+});
+
 test('a confirmation link shows the confirmed card, and its button opens the app signed in', async ({ page }) => {
   const email = freshEmail('verify');
   await api('POST', '/v1/auth/sign-up', {

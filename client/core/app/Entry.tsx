@@ -1,12 +1,12 @@
 // What the stage shows for the sign-in state: opening, the sign-in screen, the name prompt, the frame.
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import type { Me } from '../api/types.ts';
 import { parseRoute } from '../routes/route.ts';
 import { pageTitle } from '../routes/title.ts';
 import { shellFlag } from '../../desktop/window-controls.ts';
 import { AppFrame } from '../frame/AppFrame.tsx';
 import { useSearch, usePath } from '../routes/use-route.ts';
-import { NamePrompt, SignInScreen, askNamePending, signInScreenWanted, useSession } from '../signin/index.ts';
+import { NamePrompt, SignInScreen, askNamePending, signInScreenHeld, useSession } from '../signin/index.ts';
 import { NoticeHost } from '../ui/NoticeHost.tsx';
 import { TitleBar } from '../../desktop/TitleBar.tsx';
 
@@ -19,8 +19,10 @@ export function Entry() {
   // The sign-in screen and the name prompt depend on the address, so follow it here too.
   const path = usePath();
   const search = useSearch();
+  const linkHeld = useRef(false);
+  linkHeld.current = signInScreenHeld(linkHeld.current, path, search);
   if (session.status === 'loading' || (session.status === 'signed-in' && !isMe(session.me))) return <Opening />;
-  if (session.status === 'signed-out' || signInScreenWanted(path, search)) return <SignedOut />;
+  if (session.status === 'signed-out' || linkHeld.current) return <SignedOut />;
   if (askNamePending()) return <NamePrompt />;
   return <AppFrame me={session.me as Me} />;
 }

@@ -95,7 +95,7 @@ function FullPage({ title, state, detail, fail }: { title?: string; state?: stri
 function ScreenView({ screen, route, workspace, label }: { screen: Screen; route: Route; workspace: Workspace; label: string }) {
   switch (screen.kind) {
     case 'settings':
-      return <SettingsFrame slug={workspace.slug} page={screen.page} project={screen.project} waiting={screen.waiting} workspace={workspace} />;
+      return <SettingsFrame slug={workspace.slug} page={screen.page} project={screen.project} waiting={screen.waiting} known={screen.known} workspace={workspace} />;
     case 'no-such-project':
       return <PlaceView title={label}><FrameState title={screenTexts.noSuchProject} /></PlaceView>;
     case 'draft':

@@ -1,5 +1,5 @@
 // The signed-in frame: rail, main view, right-hand panel, palette, shortcuts, notices and tooltips.
-import { useCallback, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { InboxAnswer, Me, Project, Workspace } from '../api/types.ts';
 import { prefs } from '../prefs/preferences.ts';
 import { signal } from '../prefs/signals.ts';
@@ -14,7 +14,7 @@ import { goTo, newTask, openSettings } from './commands.ts';
 import { FrameContext, type FrameApi, type PanelDetails } from './frame-context.ts';
 import { Palette } from './Palette.tsx';
 import { Panel, type PanelSide } from './Panel.tsx';
-import { panelExists, panelMax } from './panel-rules.ts';
+import { panelExists } from './panel-rules.ts';
 import { usePanelState } from './panel-state.ts';
 import type { Member } from './palette-items.ts';
 import { ProjectSwitcher } from './ProjectSwitcher.tsx';
@@ -66,6 +66,10 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
   const mayInvite = admin;
   const at = { slug: workspace.slug, projectKey: railAt?.key ?? null };
 
+  // The rail starts shown on every start, whatever an earlier run stored: nothing in the frame hides
+  // it, so a stored "hidden" would leave no way back. The key follows what shows.
+  useEffect(() => prefs.setSidebarHidden(false), []);
+
   useOverlayDismiss(area, fold.foldPanel && panel.overlay !== 'closed', () => panel.setOverlay('closed'));
 
   const togglePanel = useCallback(() => {
@@ -116,7 +120,6 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
   const panelSide: PanelSide = overlayOpen ? (panel.overlay === 'agent' ? 'agent' : 'own') : side;
   const classes = [
     'app',
-    prefs.sidebarHidden() ? 'side-off' : '',
     fold.foldPanel ? 'narrow fold-r' : !panelVisible ? 'fold-r' : '',
     overlayOpen ? 'insp-over' : '',
     overlayOpen && panel.overlay === 'agent' ? 'agent-over' : '',
@@ -149,7 +152,7 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
             side={panelSide}
             onSide={(s) => (overlayOpen ? panel.setOverlay(s) : setSide(s))}
             width={panel.width}
-            max={panelMax(window.innerWidth)}
+            max={panel.max}
             onWidth={panel.setWidth}
             onKeepWidth={panel.keepWidth}
             onHide={panel.hide}

@@ -17,13 +17,15 @@ interface SettingsFrameProps {
   project: Project | null;
   /** What a project page shows instead while it has no project. */
   waiting?: string;
+  /** The project the navigation links to, on every page; null when none is known (yet). */
+  known: Project | null;
   /** Needed by pages registered by the areas. */
   workspace?: Workspace;
 }
 
-export function SettingsFrame({ slug, page, project, waiting, workspace }: SettingsFrameProps) {
-  const groups = settingsGroups(project !== null);
-  const address = (p: SettingsPage) => (projectSettingsPages.includes(p) && project ? routes.projectSettings(slug, p, project.key) : routes.settings(slug, p));
+export function SettingsFrame({ slug, page, project, waiting, known, workspace }: SettingsFrameProps) {
+  const groups = settingsGroups(known !== null);
+  const address = (p: SettingsPage) => (projectSettingsPages.includes(p) && known ? routes.projectSettings(slug, p, known.key) : routes.settings(slug, p));
   const label = groups.flatMap((g) => g.pages).find((p) => p.page === page)?.label ?? 'Settings';
   const Account = ACCOUNT.has(page) ? (accountPages as Record<string, ComponentType>)[page] : null;
   const Registered = !Account && workspace ? placeFor(`settings:${page}`) : null;

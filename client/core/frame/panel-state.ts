@@ -1,14 +1,19 @@
 // The panel's remembered state: put away per view kind, hidden, width; and the overlay while folded.
-import { useCallback, useEffect, useState } from 'react';
-import { panelAway, panelHidden, panelWidth, setPanelAway, setPanelHidden, storePanelWidth } from '../prefs/local-choices.ts';
+import { useCallback, useEffect, useState, useSyncExternalStore } from 'react';
+import { clampPanelWidth, panelAway, panelHidden, panelWidth, setPanelAway, setPanelHidden, storePanelWidth } from '../prefs/local-choices.ts';
 import type { PanelViewKind } from '../prefs/keys.ts';
+import { panelMax } from './panel-rules.ts';
 
 export type Overlay = 'closed' | 'own' | 'agent';
 
 export function usePanelState(kind: PanelViewKind, folded: boolean) {
   const [away, setAway] = useState(() => panelAway(kind));
   const [hidden, setHidden] = useState(panelHidden);
-  const [width, setWidth] = useState(() => panelWidth(window.innerWidth));
+  // The width the user chose; what shows is clamped to the window as it is now, so a narrower
+  // window squeezes the panel and a wider one gives the chosen width back.
+  const [chosen, setWidth] = useState(() => panelWidth(Infinity));
+  const windowWidth = useWindowWidth();
+  const width = clampPanelWidth(chosen, windowWidth);
   const [overlay, setOverlay] = useState<Overlay>('closed');
 
   useEffect(() => setAway(panelAway(kind)), [kind]);
@@ -49,5 +54,14 @@ export function usePanelState(kind: PanelViewKind, folded: boolean) {
 
   const keepWidth = useCallback((w: number) => setWidth(storePanelWidth(w, window.innerWidth)), []);
 
-  return { away, hidden, width, setWidth, keepWidth, overlay, setOverlay, toggleAway, bringBack, hide, showDetails };
+  return { away, hidden, width, max: panelMax(windowWidth), setWidth, keepWidth, overlay, setOverlay, toggleAway, bringBack, hide, showDetails };
+}
+
+function onResize(listener: () => void): () => void {
+  window.addEventListener('resize', listener);
+  return () => window.removeEventListener('resize', listener);
+}
+
+function useWindowWidth(): number {
+  return useSyncExternalStore(onResize, () => window.innerWidth);
 }

@@ -15,9 +15,22 @@ function messageOf(error: unknown): string {
   return error instanceof ServerError ? error.message : 'Something went wrong.';
 }
 
+/** What was loaded, and for which workspace. */
+interface Held<T> {
+  id: string | null;
+  value: T;
+}
+
 export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceLoad; inbox: InboxAnswer | null; reloadProjects: () => void } {
-  const [load, setLoad] = useState<WorkspaceLoad>({ state: 'loading' });
-  const [inbox, setInbox] = useState<InboxAnswer | null>(null);
+  const [held, setHeld] = useState<Held<WorkspaceLoad>>({ id: null, value: { state: 'loading' } });
+  const [heldInbox, setHeldInbox] = useState<Held<InboxAnswer | null>>({ id: null, value: null });
+  // Another workspace's data is never shown for this one, not even for the render before the
+  // load for the new one starts: a switch would open the old workspace's projects.
+  const load: WorkspaceLoad = held.id === workspaceId ? held.value : { state: 'loading' };
+  const inbox = heldInbox.id === workspaceId ? heldInbox.value : null;
+  const setLoad = useCallback((id: string, next: (old: WorkspaceLoad) => WorkspaceLoad) => {
+    setHeld((old) => ({ id, value: next(old.id === id ? old.value : { state: 'loading' }) }));
+  }, []);
   const current = useRef(workspaceId);
   current.current = workspaceId;
 
@@ -25,16 +38,16 @@ export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceL
   const readProjects = useCallback((id: string) => {
     Promise.all([api.projects(id), api.members(id)]).then(
       ([projects, members]) => {
-        if (current.current === id) setLoad((old) => (old.state === 'ready' ? { state: 'ready', projects, members: members as Member[] } : old));
+        if (current.current === id) setLoad(id, (old) => (old.state === 'ready' ? { state: 'ready', projects, members: members as Member[] } : old));
       },
       () => {},
     );
-  }, []);
+  }, [setLoad]);
 
   const readInbox = useCallback((id: string) => {
     api.inbox(id).then(
       (answer) => {
-        if (current.current === id) setInbox(answer);
+        if (current.current === id) setHeldInbox({ id, value: answer });
       },
       () => {},
     );
@@ -42,19 +55,19 @@ export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceL
 
   useEffect(() => {
     if (!workspaceId) return;
-    setLoad({ state: 'loading' });
-    setInbox(null);
+    setLoad(workspaceId, () => ({ state: 'loading' }));
+    setHeldInbox({ id: workspaceId, value: null });
     Promise.all([api.projects(workspaceId), api.members(workspaceId)]).then(
       ([projects, members]) => {
-        if (current.current === workspaceId) setLoad({ state: 'ready', projects, members: members as Member[] });
+        if (current.current === workspaceId) setLoad(workspaceId, () => ({ state: 'ready', projects, members: members as Member[] }));
       },
       (error: unknown) => {
-        if (current.current === workspaceId) setLoad({ state: 'failed', message: messageOf(error) });
+        if (current.current === workspaceId) setLoad(workspaceId, () => ({ state: 'failed', message: messageOf(error) }));
       },
     );
     readInbox(workspaceId);
     return watchWorkspace(workspaceId, { reloadInbox: () => readInbox(workspaceId), reloadProjects: () => readProjects(workspaceId) });
-  }, [workspaceId, readInbox, readProjects]);
+  }, [workspaceId, readInbox, readProjects, setLoad]);
 
   const reloadProjects = useCallback(() => {
     if (current.current) readProjects(current.current);

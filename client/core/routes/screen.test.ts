@@ -51,9 +51,14 @@ describe('choosing the screen', () => {
     expect(choice.remember).toBeUndefined();
   });
 
-  it('remembers the workspace, and the key of a project route', () => {
+  it('remembers the workspace, and the key of a project route once the project is found there', () => {
     expect(choose('/w/beta/inbox', loaded(project('A'))).remember).toEqual({ workspace: 'beta' });
     expect(choose('/w/acme/p/STO/tasks', loaded(project('STO'))).remember).toEqual({ workspace: 'acme', project: 'STO' });
+    expect(choose('/w/acme/p/DRA/home', loaded(project('DRA', { status: 'draft' }))).remember).toEqual({ workspace: 'acme', project: 'DRA' });
+    // Still loading, a key from another workspace, a key that names nothing: the stored project stays.
+    expect(choose('/w/acme/p/STO/tasks', { status: 'loading' }).remember).toEqual({ workspace: 'acme' });
+    expect(choose('/w/beta/p/STO/home', loaded(project('BIR'))).remember).toEqual({ workspace: 'beta' });
+    expect(choose('/w/acme/p/STO/tasks', { status: 'failed', message: 'No.' }).remember).toEqual({ workspace: 'acme' });
   });
 
   it.each([
@@ -124,12 +129,32 @@ describe('choosing the screen', () => {
 
   it('settings: a project page with no project, while loading, and an account page at once', () => {
     expect(choose('/w/acme/settings/secrets', loaded()).screen).toEqual({
-      kind: 'settings', page: 'secrets', project: null, waiting: 'There is no project to keep secrets for yet',
+      kind: 'settings', page: 'secrets', project: null, waiting: 'There is no project to keep secrets for yet', known: null,
     });
     expect(choose('/w/acme/settings/secrets', { status: 'loading' }).screen).toEqual({
-      kind: 'settings', page: 'secrets', project: null, waiting: 'Loading',
+      kind: 'settings', page: 'secrets', project: null, waiting: 'Loading', known: null,
     });
-    expect(choose('/w/acme/settings/nowhere', { status: 'loading' }).screen).toEqual({ kind: 'settings', page: 'members', project: null });
+    expect(choose('/w/acme/settings/nowhere', { status: 'loading' }).screen).toEqual({ kind: 'settings', page: 'members', project: null, known: null });
+  });
+
+  it.each(['/w/acme/settings/profile', '/w/acme/settings/members', '/w/acme/settings/secrets', '/w/acme/settings/connections/STO'])(
+    'settings: %s says the workspace could not be loaded',
+    (path) => {
+      expect(choose(path, { status: 'failed', message: 'The store is down.' }).screen).toEqual({
+        kind: 'workspace-failed', message: 'The store is down.',
+      });
+    },
+  );
+
+  it.each([
+    ['/w/acme/settings/profile', 'OTHER', 'OTHER'],
+    ['/w/acme/settings/members', null, 'TEAM'],
+    ['/w/acme/settings/api', 'GONE', 'TEAM'],
+  ])('settings: the account and workspace page %s still knows a project (stored %s)', (path, last, key) => {
+    const projects = [project('ME', { personal: true }), project('TEAM'), project('OTHER')];
+    const screen = choose(path, loaded(...projects), choices({ lastProject: last })).screen;
+    expect(screen).toMatchObject({ kind: 'settings', project: null, known: { key } });
+    expect(choose(path, loaded(), choices({ lastProject: last })).screen).toMatchObject({ kind: 'settings', project: null, known: null });
   });
 
   it('inbox with its project filter, projects, and connect', () => {

@@ -79,6 +79,8 @@ export type Screen =
       project: Project | null;
       /** What a project page shows instead when it has no project: "Loading" or the no-project text. */
       waiting?: string;
+      /** The project the settings navigation is about, on every page: the same choice as for a project page. */
+      known: Project | null;
     };
 
 export interface ScreenChoice {
@@ -159,23 +161,29 @@ export function chooseScreen(input: ScreenInput): ScreenChoice {
     return { screen: { kind: 'opening' }, workspace: null, replace: routes.workspace(target.slug) };
   }
 
-  const remember: ScreenChoice['remember'] = { workspace: workspace.slug };
-  if (route.name === 'project') remember.project = route.key;
+  // A project key is remembered once the project is found in this workspace, never before: a key
+  // from another workspace, or one that names nothing, would send the next visit nowhere.
+  const remember: NonNullable<ScreenChoice['remember']> = { workspace: workspace.slug };
   const choice = (screen: Screen, replace?: string): ScreenChoice =>
     replace === undefined ? { screen, workspace, remember } : { screen, workspace, remember, replace };
 
   if (route.name === 'settings') {
-    if (!projectSettingsPages.includes(route.page)) return choice({ kind: 'settings', page: route.page, project: null });
     if (data.status === 'failed') return choice({ kind: 'workspace-failed', message: data.message });
+    const forProject = projectSettingsPages.includes(route.page);
     if (data.status === 'loading') {
-      return choice({ kind: 'settings', page: route.page, project: null, waiting: screenTexts.loading });
+      return choice(
+        forProject
+          ? { kind: 'settings', page: route.page, project: null, waiting: screenTexts.loading, known: null }
+          : { kind: 'settings', page: route.page, project: null, known: null },
+      );
     }
     const byKey = (key: string | null | undefined) => (key ? data.projects.find((p) => p.key === key) : undefined);
-    const project = byKey(route.key) ?? byKey(choices.lastProject) ?? firstTeamProject(data.projects) ?? null;
+    const known = byKey(route.key) ?? byKey(choices.lastProject) ?? firstTeamProject(data.projects) ?? null;
+    if (!forProject) return choice({ kind: 'settings', page: route.page, project: null, known });
     return choice(
-      project
-        ? { kind: 'settings', page: route.page, project }
-        : { kind: 'settings', page: route.page, project: null, waiting: screenTexts.noProjectForSettings },
+      known
+        ? { kind: 'settings', page: route.page, project: known, known }
+        : { kind: 'settings', page: route.page, project: null, waiting: screenTexts.noProjectForSettings, known },
     );
   }
 
@@ -197,6 +205,7 @@ export function chooseScreen(input: ScreenInput): ScreenChoice {
     case 'project': {
       const project = projects.find((p) => p.key === route.key);
       if (!project) return choice({ kind: 'no-such-project' });
+      remember.project = project.key;
       if (project.status === 'draft') return choice({ kind: 'draft', project });
       return choice({ kind: 'project', project, tab: route.tab, view: projectView(route, input.search ?? '') });
     }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { askNamePending, rememberAfterSignIn, setAskName, signedOutMove, takeAfterSignIn } from './after-sign-in.ts';
+import { askNamePending, rememberAfterSignIn, setAskName, signedOutMove, signInScreenHeld, takeAfterSignIn } from './after-sign-in.ts';
 
 describe('signed out', () => {
   it.each([
@@ -11,6 +11,21 @@ describe('signed out', () => {
     ['/connect', '', { remember: '/connect?code=', toSignIn: true }],
   ])('%s%s', (pathname, search, move) => {
     expect(signedOutMove(pathname, search)).toEqual(move);
+  });
+});
+
+describe('the sign-in screen held for a link', () => {
+  it.each([
+    [false, '/sign-in', '?link=abc', true],
+    [false, '/sign-in', '?reset=abc', true],
+    [false, '/sign-in', '', false],
+    [false, '/sign-in', '?invite=abc', false],
+    // A link step dropped the query: the screen stays until the address leaves "/sign-in".
+    [true, '/sign-in', '', true],
+    [true, '/', '', false],
+    [true, '/w/acme', '', false],
+  ])('held %s at %s%s: %s', (held, pathname, search, result) => {
+    expect(signInScreenHeld(held, pathname, search)).toBe(result);
   });
 });
 

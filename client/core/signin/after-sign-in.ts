@@ -48,3 +48,12 @@ export function askNamePending(): boolean {
 export function signInScreenWanted(pathname: string, search: string): boolean {
   return firstPiece(pathname) === 'sign-in' && isLinkAddress(search);
 }
+
+/**
+ * Whether the sign-in screen keeps the stage: while it handles a link, and afterwards for as long as
+ * the address stays on "/sign-in". Its steps drop the link from the address, and a signed-in person
+ * must still see what became of the link ("This link no longer works").
+ */
+export function signInScreenHeld(held: boolean, pathname: string, search: string): boolean {
+  return signInScreenWanted(pathname, search) || (held && firstPiece(pathname) === 'sign-in');
+}

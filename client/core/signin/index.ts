@@ -4,4 +4,4 @@ export { useSession, type Session } from './session-context.ts';
 export type { SessionStatus } from './session-store.ts';
 export { SignInScreen } from './SignInScreen.tsx';
 export { NamePrompt } from './NamePrompt.tsx';
-export { askNamePending, signInScreenWanted } from './after-sign-in.ts';
+export { askNamePending, signInScreenHeld, signInScreenWanted } from './after-sign-in.ts';

@@ -68,3 +68,13 @@ export async function standInHost(page: Page, answers: Record<string, unknown>):
 export async function hostCalls(page: Page): Promise<{ command: string; args: unknown }[]> {
   return page.evaluate(() => (window as unknown as { __hostCalls: { command: string; args: unknown }[] }).__hostCalls);
 }
+
+/** A project made through the API in the given workspace. */
+export async function makeProject(token: string, workspaceId: string, name: string, key: string): Promise<void> {
+  await post(`/workspaces/${workspaceId}/projects`, { name, key, color: '#4f8fe0', goal: null, repository: null, open_to_workspace: true }, token);
+}
+
+/** Another workspace of the person's own; its slug and id. */
+export async function makeWorkspace(token: string, name: string): Promise<{ slug: string; id: string }> {
+  return post<{ slug: string; id: string }>('/workspaces', { name }, token);
+}
