@@ -10,6 +10,7 @@ import {
   signUp,
 } from '../store/sign-in.ts';
 import { bearerToken, noContent, readBody, signedIn, type ApiContext } from './context.ts';
+import { revokeToken } from '../store/auth.ts';
 
 const password = () => text({ min: 8, max: 200, trim: false });
 const token = () => text({ min: 1, max: 200 });
@@ -59,7 +60,7 @@ export function authRoutes(ctx: ApiContext): Hono {
   app.post('/auth/join', async (c) => c.json(joinFromInvite(store, await readBody(c, joinBody))));
   app.post('/auth/sign-out', (c) => {
     signedIn(ctx, c);
-    store.revokeToken(bearerToken(c.req.header('Authorization')));
+    revokeToken(store, bearerToken(c.req.header('Authorization')));
     return noContent(c);
   });
   return app;

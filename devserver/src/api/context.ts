@@ -3,12 +3,13 @@ import { badRequest, unauthorized } from '../http/errors.ts';
 import type { Check } from '../http/schema.ts';
 import type { SignInSettings } from '../store/sign-in.ts';
 import { userForApiToken } from '../store/account.ts';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import type { User } from '../store/types.ts';
+import { userForToken } from '../store/auth.ts';
 
 /** What every API family needs: the store and the server's settings. */
 export interface ApiContext {
-  store: Store;
+  store: StoreCore;
   settings: SignInSettings & { version: string };
 }
 
@@ -20,7 +21,7 @@ export function bearerToken(header: string | undefined | null): string {
 /** The signed-in person, or 401 for a missing or unknown token. */
 export function signedIn(ctx: ApiContext, c: Context): User {
   const token = bearerToken(c.req.header('Authorization'));
-  const user = ctx.store.userForToken(token) ?? userForApiToken(ctx.store, token, c.req.method);
+  const user = userForToken(ctx.store, token) ?? userForApiToken(ctx.store, token, c.req.method);
   if (!user) throw unauthorized(token !== '');
   return user;
 }

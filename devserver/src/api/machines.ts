@@ -21,8 +21,18 @@ import {
   teamMachines,
   type MachineRecord,
 } from '../store/machines.ts';
-import { endSession, isLive, recordOf } from '../store/sessions.ts';
-import type { Store } from '../store/store.ts';
+import {
+  allSessions,
+  busySessionsOn,
+  endSession,
+  isLive,
+  machineGone,
+  recordOf,
+  sessionById,
+  showMachineName,
+  timelineOf,
+} from '../store/sessions.ts';
+import type { StoreCore } from '../store/core.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
 import { filesAnswer } from './sessions.ts';
 
@@ -61,7 +71,7 @@ export const readCheck: Check<Record<string, unknown>> = (value) => {
   }
 };
 
-async function ask(store: Store, machine: MachineRecord, message: Record<string, unknown>): Promise<Record<string, unknown>> {
+async function ask(store: StoreCore, machine: MachineRecord, message: Record<string, unknown>): Promise<Record<string, unknown>> {
   requireOnline(machine);
   const link = runnerLink(store);
   if (!link) throw conflict(`${machine.name} is offline.`, 'machine_offline');
@@ -76,8 +86,8 @@ function takeAgents(machine: MachineRecord, reply: Record<string, unknown>): voi
   machine.agents = readAgents(reply.agents);
 }
 
-function stopSessionsOn(store: Store, sessionId: string): void {
-  const session = store.sessions.get(sessionId);
+function stopSessionsOn(store: StoreCore, sessionId: string): void {
+  const session = sessionById(store, sessionId);
   if (!session || !isLive(recordOf(session).state)) return;
   endSession(store, session, null);
 }
@@ -107,7 +117,7 @@ const UNDER_WAY = new Set(['starting', 'running', 'waiting_on_you']);
  * The most runs under way at once on one machine in each local hour, as its slots count them:
  * runs one after another in the same hour take one slot, not one each.
  */
-function runsAtOnce(timelines: { state: string; at: number }[][], since: number, now: number, hourOf: (t: number) => number): number[] {
+function runsAtOnce(timelines: (readonly { state: string; at: number }[])[], since: number, now: number, hourOf: (t: number) => number): number[] {
   const peaks = Array.from({ length: 24 }, () => 0);
   const points: [number, number][] = [];
   for (const timeline of timelines) {
@@ -131,19 +141,19 @@ function runsAtOnce(timelines: { state: string; at: number }[][], since: number,
 }
 
 /** Runs and minutes per local hour of each machine, from the sessions' state changes. */
-function activity(store: Store, machines: MachineRecord[], since: number, offsetMinutes: number) {
+function activity(store: StoreCore, machines: MachineRecord[], since: number, offsetMinutes: number) {
   const now = store.nowMs();
   const hourOf = (t: number) => (((Math.floor((t + offsetMinutes * 60_000) / HOUR) % 24) + 24) % 24);
   return machines.map((machine) => {
     const hours = Array.from({ length: 24 }, () => ({ sessions: 0, working: 0, waiting: 0 }));
     let runs = 0;
-    const timelines: { state: string; at: number }[][] = [];
-    for (const session of store.sessions.values()) {
+    const timelines: (readonly { state: string; at: number }[])[] = [];
+    for (const session of allSessions(store)) {
       const record = recordOf(session);
       if (record.machine?.id !== machine.id) continue;
       const created = Date.parse(record.created_at);
       if (created >= since) runs++;
-      const timeline = store.sessionArea.work.get(session.id)?.timeline ?? [];
+      const timeline = timelineOf(store, session.id);
       timelines.push(timeline);
       timeline.forEach((step, i) => {
         const kind = step.state === 'starting' || step.state === 'running' ? 'working' : step.state === 'waiting_on_you' ? 'waiting' : null;
@@ -170,6 +180,7 @@ function activity(store: Store, machines: MachineRecord[], since: number, offset
 export function machineRoutes(ctx: ApiContext): Hono {
   const { store } = ctx;
   const app = new Hono();
+  const view = (machine: MachineRecord) => machineView(store, machine, busySessionsOn(store, machine.id));
   const mine = (c: Context) => {
     const user = signedIn(ctx, c);
     return { user, machine: ownMachine(store, user.id, c.req.param('machineId') ?? '') };
@@ -177,7 +188,7 @@ export function machineRoutes(ctx: ApiContext): Hono {
 
   app.get('/machines', (c) => {
     const user = signedIn(ctx, c);
-    return c.json(myMachines(store, user.id).map((m) => machineView(store, m)));
+    return c.json(myMachines(store, user.id).map((m) => view(m)));
   });
 
   app.get('/machines/installer', (c) => {
@@ -193,7 +204,7 @@ export function machineRoutes(ctx: ApiContext): Hono {
 
   app.get('/workspaces/:workspaceId/machines', (c) => {
     const user = signedIn(ctx, c);
-    return c.json(teamMachines(store, user.id, c.req.param('workspaceId')).map((m) => machineView(store, m)));
+    return c.json(teamMachines(store, user.id, c.req.param('workspaceId')).map((m) => view(m)));
   });
 
   app.get('/workspaces/:workspaceId/machines/activity', (c) => {
@@ -216,13 +227,15 @@ export function machineRoutes(ctx: ApiContext): Hono {
     const user = signedIn(ctx, c);
     const machine = teamMachine(store, user.id, c.req.param('workspaceId'), c.req.param('machineId'), true);
     changeTeamMachine(store, machine, await readBody(c, teamBody));
+    showMachineName(store, machine);
     return noContent(c);
   });
 
   app.delete('/workspaces/:workspaceId/machines/:machineId', (c) => {
     const user = signedIn(ctx, c);
     const machine = teamMachine(store, user.id, c.req.param('workspaceId'), c.req.param('machineId'), true);
-    removeMachine(store, machine, (id) => stopSessionsOn(store, id));
+    removeMachine(store, machine);
+    machineGone(store, machine.id, (id) => stopSessionsOn(store, id));
     return noContent(c);
   });
 
@@ -230,12 +243,14 @@ export function machineRoutes(ctx: ApiContext): Hono {
     const { machine } = mine(c);
     const { name } = await readBody(c, renameBody);
     renameMachine(store, machine, name);
+    showMachineName(store, machine);
     return noContent(c);
   });
 
   app.delete('/machines/:machineId', (c) => {
     const { machine } = mine(c);
-    removeMachine(store, machine, (id) => stopSessionsOn(store, id));
+    removeMachine(store, machine);
+    machineGone(store, machine.id, (id) => stopSessionsOn(store, id));
     return noContent(c);
   });
 
@@ -252,7 +267,7 @@ export function machineRoutes(ctx: ApiContext): Hono {
     const id = addedAgentId(name);
     if (machine.agents.some((a) => a.id === id)) throw conflict(`${machine.name} has an agent called ${name} already.`, 'taken');
     takeAgents(machine, await ask(store, machine, { type: 'add_agent', id, name, command }));
-    return c.json({ machine: machineView(store, machine), agent: agentView(findAgent(machine, id)) }, 201);
+    return c.json({ machine: view(machine), agent: agentView(findAgent(machine, id)) }, 201);
   });
 
   app.patch('/machines/:machineId/agents/:agentId', async (c) => {
@@ -261,7 +276,7 @@ export function machineRoutes(ctx: ApiContext): Hono {
     const { command } = await readBody(c, checkBody);
     if (!agent.added) throw badRequest(`${agent.name} was found on ${machine.name}; only agents added by command change their command.`);
     takeAgents(machine, await ask(store, machine, { type: 'add_agent', id: agent.id, name: agent.name, command }));
-    return c.json({ machine: machineView(store, machine), agent: agentView(findAgent(machine, agent.id)) });
+    return c.json({ machine: view(machine), agent: agentView(findAgent(machine, agent.id)) });
   });
 
   app.post('/machines/:machineId/agents/:agentId/check', async (c) => {
@@ -283,7 +298,7 @@ export function machineRoutes(ctx: ApiContext): Hono {
   app.post('/machines/:machineId/look-again', async (c) => {
     const { machine } = mine(c);
     takeAgents(machine, await ask(store, machine, { type: 'look_again' }));
-    return c.json({ machine: machineView(store, machine) });
+    return c.json({ machine: view(machine) });
   });
 
   app.get('/machines/:machineId/files', async (c) => {

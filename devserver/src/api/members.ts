@@ -3,6 +3,7 @@ import { email, nullable, object, text } from '../http/schema.ts';
 import { addMember, inviteLink, listInvites, sendInviteAgain, withdrawInvite } from '../store/people.ts';
 import type { WorkspaceRole } from '../store/types.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
+import { workspaceFor } from '../store/workspaces.ts';
 
 const addBody = object({
   email: [email(), 'The email'],
@@ -17,7 +18,7 @@ export function memberRoutes(ctx: ApiContext): Hono {
 
   app.post('/workspaces/:workspaceId/members', async (c) => {
     const user = signedIn(ctx, c);
-    store.workspaceFor(user.id, c.req.param('workspaceId'));
+    workspaceFor(store, user.id, c.req.param('workspaceId'));
     const body = await readBody(c, addBody);
     return c.json(
       addMember(store, settings, user.id, c.req.param('workspaceId'), { ...body, role: body.role as WorkspaceRole }),

@@ -1,7 +1,7 @@
 import { Hono } from 'hono';
 import { badRequest } from '../http/errors.ts';
 import { bool, nullable, object, optional, text } from '../http/schema.ts';
-import { KEY_PATTERN, setProjectStatus, updateProject } from '../store/projects.ts';
+import { KEY_PATTERN, projectFor, setProjectStatus, updateProject } from '../store/projects.ts';
 import { WORKING_STATUSES, type ProjectStatus } from '../store/types.ts';
 import { projectView } from '../store/views.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
@@ -30,7 +30,7 @@ export function projectRoutes(ctx: ApiContext): Hono {
 
   app.patch('/projects/:projectId', async (c) => {
     const user = signedIn(ctx, c);
-    store.projectFor(user.id, c.req.param('projectId'));
+    projectFor(store, user.id, c.req.param('projectId'));
     const change = await readBody(c, changeBody);
     if (Object.values(change).every((v) => v === undefined)) {
       throw badRequest('Nothing to change: send a name, key, goal, colour or who can open it.');
@@ -40,7 +40,7 @@ export function projectRoutes(ctx: ApiContext): Hono {
 
   app.post('/projects/:projectId/status', async (c) => {
     const user = signedIn(ctx, c);
-    store.projectFor(user.id, c.req.param('projectId'));
+    projectFor(store, user.id, c.req.param('projectId'));
     const { status } = await readBody(c, statusBody);
     setProjectStatus(store, user.id, c.req.param('projectId'), status as ProjectStatus);
     return noContent(c);

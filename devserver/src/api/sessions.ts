@@ -2,28 +2,10 @@ import { Hono, type Context } from 'hono';
 import { badRequest } from '../http/errors.ts';
 import { bool, int, list, nullable, object, optional, text, type Check } from '../http/schema.ts';
 import { machineOf, runnerLink } from '../store/machines.ts';
-import {
-  answer,
-  cancel,
-  continueSession,
-  discardSession,
-  endSession,
-  listItems,
-  openSession,
-  ownSession,
-  prompt,
-  queue,
-  recentSessions,
-  recordOf,
-  rename,
-  setAgentOption,
-  setAudience,
-  startSession,
-  TITLE_MAX,
-  type Attached,
-  type Audience,
-} from '../store/sessions.ts';
+import { answer, type Attached, type Audience, cancel, continueSession, discardSession, endSession, listItems, openSession, ownSession, prompt, queue, recentSessions, recordOf, rename, sessionEventsOf, setAgentOption, setAudience, startSession, TITLE_MAX } from '../store/sessions.ts';
 import { noContent, readBody, signedIn, type ApiContext, type BodyLimit } from './context.ts';
+import { lastSeq } from '../store/event-log.ts';
+import { projectFor } from '../store/projects.ts';
 
 const PROMPT_MAX = 64_000;
 // An agent takes its words as program arguments and lines, where a NUL character cannot go.
@@ -119,20 +101,20 @@ export function sessionRoutes(ctx: ApiContext): Hono {
 
   app.get('/projects/:projectId/sessions', (c) => {
     const user = signedIn(ctx, c);
-    const project = store.projectFor(user.id, c.req.param('projectId'));
-    const last_seq = store.lastSeq(project.id);
+    const project = projectFor(store, user.id, c.req.param('projectId'));
+    const last_seq = lastSeq(store, project.id);
     return c.json({ sessions: listItems(store, user.id, project.id), last_seq });
   });
 
   app.get('/projects/:projectId/recent-sessions', (c) => {
     const user = signedIn(ctx, c);
-    const project = store.projectFor(user.id, c.req.param('projectId'));
+    const project = projectFor(store, user.id, c.req.param('projectId'));
     return c.json({ sessions: recentSessions(store, user.id, project.id) });
   });
 
   app.post('/projects/:projectId/sessions', async (c) => {
     const user = signedIn(ctx, c);
-    const project = store.projectFor(user.id, c.req.param('projectId'));
+    const project = projectFor(store, user.id, c.req.param('projectId'));
     const body = await readMessage(c, startBody);
     if (project.status === 'archived') throw badRequest(`${project.name} is archived, so no session starts in it.`);
     const session = startSession(store, user.id, project, {
@@ -154,7 +136,7 @@ export function sessionRoutes(ctx: ApiContext): Hono {
   app.get('/sessions/:sessionId', (c) => {
     const user = signedIn(ctx, c);
     const session = openSession(store, user.id, c.req.param('sessionId'));
-    return c.json({ session: recordOf(session), events: store.sessionEvents.get(session.id) ?? [] });
+    return c.json({ session: recordOf(session), events: sessionEventsOf(store, session.id) });
   });
 
   app.post('/sessions/:sessionId/prompt', async (c) => {

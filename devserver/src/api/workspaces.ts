@@ -1,8 +1,9 @@
 import { Hono } from 'hono';
 import { bool, nullable, object, text } from '../http/schema.ts';
-import { createProject, createWorkspace, KEY_PATTERN } from '../store/projects.ts';
+import { createProject, KEY_PATTERN, visibleProjects } from '../store/projects.ts';
 import { memberView, projectView, summaryView, tasksFromLog, workspaceView } from '../store/views.ts';
 import { readBody, signedIn, type ApiContext } from './context.ts';
+import { createWorkspace, workspaceFor } from '../store/workspaces.ts';
 
 export const COLOR_PATTERN = /^#[0-9a-fA-F]{6}$/;
 
@@ -35,25 +36,25 @@ export function workspaceRoutes(ctx: ApiContext): Hono {
 
   app.get('/workspaces/:workspaceId/members', (c) => {
     const user = signedIn(ctx, c);
-    const { workspace } = store.workspaceFor(user.id, c.req.param('workspaceId'));
+    const { workspace } = workspaceFor(store, user.id, c.req.param('workspaceId'));
     return c.json(memberView(store, workspace.id));
   });
 
   app.get('/workspaces/:workspaceId/projects', (c) => {
     const user = signedIn(ctx, c);
-    const { workspace } = store.workspaceFor(user.id, c.req.param('workspaceId'));
-    return c.json(store.visibleProjects(user.id, workspace.id).map((p) => projectView(store, p)));
+    const { workspace } = workspaceFor(store, user.id, c.req.param('workspaceId'));
+    return c.json(visibleProjects(store, user.id, workspace.id).map((p) => projectView(store, p)));
   });
 
   app.get('/workspaces/:workspaceId/project-summaries', (c) => {
     const user = signedIn(ctx, c);
-    const { workspace } = store.workspaceFor(user.id, c.req.param('workspaceId'));
-    return c.json(store.visibleProjects(user.id, workspace.id).map((p) => summaryView(store, p)));
+    const { workspace } = workspaceFor(store, user.id, c.req.param('workspaceId'));
+    return c.json(visibleProjects(store, user.id, workspace.id).map((p) => summaryView(store, p)));
   });
 
   app.post('/workspaces/:workspaceId/projects', async (c) => {
     const user = signedIn(ctx, c);
-    store.workspaceFor(user.id, c.req.param('workspaceId'));
+    workspaceFor(store, user.id, c.req.param('workspaceId'));
     const body = await readBody(c, projectBody);
     const project = createProject(store, user.id, c.req.param('workspaceId'), body);
     return c.json(projectView(store, project), 201);
@@ -62,9 +63,9 @@ export function workspaceRoutes(ctx: ApiContext): Hono {
   // Finds by name among what the person can open. Tasks are read from the log until they have records.
   app.get('/workspaces/:workspaceId/find', (c) => {
     const user = signedIn(ctx, c);
-    const { workspace } = store.workspaceFor(user.id, c.req.param('workspaceId'));
+    const { workspace } = workspaceFor(store, user.id, c.req.param('workspaceId'));
     const q = (c.req.query('q') ?? '').trim().toLowerCase();
-    const projects = store.visibleProjects(user.id, workspace.id).filter((p) => p.status !== 'archived');
+    const projects = visibleProjects(store, user.id, workspace.id).filter((p) => p.status !== 'archived');
     const tasks =
       q === ''
         ? []

@@ -3,6 +3,10 @@ import { readBody, type ApiContext } from '../api/context.ts';
 import { badRequest, notFound } from '../http/errors.ts';
 import { nullable, object, text, type Check } from '../http/schema.ts';
 import type { RequestLog } from '../http/request-log.ts';
+import { userById } from '../store/auth.ts';
+import { appendEvent } from '../store/event-log.ts';
+import { outbox } from '../store/mail.ts';
+import { projectById } from '../store/projects.ts';
 
 const payload: Check<Record<string, unknown>> = (value, label) => {
   if (value === undefined || value === null) return {};
@@ -24,7 +28,7 @@ const eventBody = object({
 export function devRoutes(ctx: ApiContext, requests: RequestLog): Hono {
   const { store } = ctx;
   const app = new Hono();
-  app.get('/outbox', (c) => c.json(store.outbox));
+  app.get('/outbox', (c) => c.json(outbox(store)));
   app.post('/reset', (c) => {
     store.reset();
     return c.body(null, 204);
@@ -32,9 +36,9 @@ export function devRoutes(ctx: ApiContext, requests: RequestLog): Hono {
   app.get('/requests', (c) => c.json({ requests: requests.list() }));
   app.post('/events', async (c) => {
     const body = await readBody(c, eventBody);
-    if (!store.projects.has(body.project_id)) throw notFound('That project does not exist.');
-    if (body.actor_id !== null && !store.users.has(body.actor_id)) throw notFound('That person does not exist.');
-    return c.json(store.appendEvent(body.project_id, body.kind, body.actor_id, body.payload), 201);
+    if (!projectById(store, body.project_id)) throw notFound('That project does not exist.');
+    if (body.actor_id !== null && !userById(store, body.actor_id)) throw notFound('That person does not exist.');
+    return c.json(appendEvent(store, body.project_id, body.kind, body.actor_id, body.payload), 201);
   });
   return app;
 }

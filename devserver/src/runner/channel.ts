@@ -13,7 +13,7 @@ import {
   setRunnerLink,
   type RunnerLink,
 } from '../store/machines.ts';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import { agentsReported, machineConnected, machineDisconnected, sessionNamed, turnEnded, turnStarted, turnUpdate } from './machine-side.ts';
 
 export const RUNNER_PATH = '/runner';
@@ -52,7 +52,7 @@ export class RunnerChannel implements RunnerLink {
   private readonly heartbeat: NodeJS.Timeout;
   private readonly alive = new WeakSet<WebSocket>();
 
-  constructor(private readonly store: Store) {
+  constructor(private readonly store: StoreCore) {
     setRunnerLink(store, this);
     // A reset forgets every machine, so every runner is sent away.
     this.unsubscribe = store.subscribe((change) => {

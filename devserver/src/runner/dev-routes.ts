@@ -3,6 +3,7 @@ import { readBody, type ApiContext } from '../api/context.ts';
 import { notFound } from '../http/errors.ts';
 import { email, object } from '../http/schema.ts';
 import { newJoinToken } from '../store/machines.ts';
+import { userByEmail } from '../store/auth.ts';
 
 const joinBody = object({ email: [email(), 'The email'] });
 
@@ -11,7 +12,7 @@ export function runnerDevRoutes(ctx: ApiContext): Hono {
   const app = new Hono();
   app.post('/join-token', async (c) => {
     const { email: address } = await readBody(c, joinBody);
-    const user = ctx.store.userByEmail(address);
+    const user = userByEmail(ctx.store, address);
     if (!user) throw notFound('Nobody has that email here.');
     return c.json(newJoinToken(ctx.store, user.id, null), 201);
   });

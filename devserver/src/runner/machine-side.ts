@@ -10,33 +10,37 @@ import {
 import {
   ACTIVE,
   agentNames,
+  allSessions,
+  appendSessionEvent,
   isLive,
   projectEvent,
   recordOf,
   resumeCutOff,
   sendTurn,
+  sessionById,
   setState,
   TITLE_MAX,
   turnOver,
   update,
+  updateSession,
   workOf,
 } from '../store/sessions.ts';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import type { Session } from '../store/types.ts';
 
-function sessionsOn(store: Store, machineId: string): Session[] {
-  return [...store.sessions.values()].filter((s) => recordOf(s).machine?.id === machineId);
+function sessionsOn(store: StoreCore, machineId: string): Session[] {
+  return allSessions(store).filter((s) => recordOf(s).machine?.id === machineId);
 }
 
-function showOnline(store: Store, machine: MachineRecord): void {
+function showOnline(store: StoreCore, machine: MachineRecord): void {
   for (const session of sessionsOn(store, machine.id)) {
     const m = recordOf(session).machine!;
-    if (m.online !== machine.online) store.updateSession(session.id, { machine: { ...m, online: machine.online } });
+    if (m.online !== machine.online) updateSession(store, session.id, { machine: { ...m, online: machine.online } });
   }
 }
 
 /** A runner said hello: its machine is online, and its paused sessions come back. */
-export function machineConnected(store: Store, machine: MachineRecord, hello: Record<string, unknown>): void {
+export function machineConnected(store: StoreCore, machine: MachineRecord, hello: Record<string, unknown>): void {
   Object.assign(machine, readFacts(hello.machine));
   machine.shares = readShares(hello.shares);
   machine.agents = readAgents(hello.agents);
@@ -60,7 +64,7 @@ export function machineConnected(store: Store, machine: MachineRecord, hello: Re
 }
 
 /** The runner went away: its machine is offline and its live sessions pause. */
-export function machineDisconnected(store: Store, machineId: string): void {
+export function machineDisconnected(store: StoreCore, machineId: string): void {
   const machine = machineOf(store, machineId);
   if (!machine) return;
   machine.online = false;
@@ -71,7 +75,7 @@ export function machineDisconnected(store: Store, machineId: string): void {
   }
 }
 
-export function agentsReported(store: Store, machine: MachineRecord, agents: unknown, shares?: unknown): void {
+export function agentsReported(store: StoreCore, machine: MachineRecord, agents: unknown, shares?: unknown): void {
   machine.agents = readAgents(agents);
   if (shares !== undefined) machine.shares = readShares(shares);
   machine.last_seen_at = store.now();
@@ -96,9 +100,9 @@ const RUNNER_UPDATES = new Set([
 
 const MAX_UPDATE_TEXT = 2 * 1024 * 1024;
 
-function liveSessionOn(store: Store, machine: MachineRecord, sessionId: unknown): Session | null {
+function liveSessionOn(store: StoreCore, machine: MachineRecord, sessionId: unknown): Session | null {
   if (typeof sessionId !== 'string') return null;
-  const session = store.sessions.get(sessionId);
+  const session = sessionById(store, sessionId);
   if (!session || recordOf(session).machine?.id !== machine.id) return null;
   const state = recordOf(session).state;
   return ACTIVE.has(state) ? session : null;
@@ -107,7 +111,7 @@ function liveSessionOn(store: Store, machine: MachineRecord, sessionId: unknown)
 const isChecklistTool = (title: string) => /(^|[^\w])(mcp__dovrel__|dovrel\/|@dovrel\/)?update_checklist\b/.test(title);
 
 /** One update of a turn in flight, as the runner reported it. */
-export function turnUpdate(store: Store, machine: MachineRecord, sessionId: unknown, raw: unknown): void {
+export function turnUpdate(store: StoreCore, machine: MachineRecord, sessionId: unknown, raw: unknown): void {
   const session = liveSessionOn(store, machine, sessionId);
   if (!session || typeof raw !== 'object' || raw === null || Array.isArray(raw)) return;
   const u = raw as Record<string, unknown>;
@@ -128,7 +132,7 @@ export function turnUpdate(store: Store, machine: MachineRecord, sessionId: unkn
     if (typeof u.request_id !== 'string' || options.length === 0) return;
     work.open_ask = { request_id: u.request_id, tool_call_id: String(u.tool_call_id ?? ''), options };
   }
-  store.appendSessionEvent(session.id, { update: u });
+  appendSessionEvent(store, session.id, { update: u });
 
   switch (u.type) {
     case 'permission_request':
@@ -157,17 +161,17 @@ export function turnUpdate(store: Store, machine: MachineRecord, sessionId: unkn
 }
 
 /** The runner finished, stopped or failed a turn. */
-export function turnEnded(store: Store, machine: MachineRecord, message: Record<string, unknown>): void {
+export function turnEnded(store: StoreCore, machine: MachineRecord, message: Record<string, unknown>): void {
   const session = liveSessionOn(store, machine, message.session_id);
   if (!session) return;
-  if (message.outcome === 'stopped') store.appendSessionEvent(session.id, { update: { type: 'stopped' } });
+  if (message.outcome === 'stopped') appendSessionEvent(store, session.id, { update: { type: 'stopped' } });
   const detail = typeof message.detail === 'string' ? message.detail.slice(0, 2000) : null;
   if (typeof message.base === 'string' && recordOf(session).base === null) update(store, session.id, { base: message.base });
   turnOver(store, session, message.outcome === 'failed' ? 'failed' : 'idle', detail);
 }
 
 /** The runner made the branch: the session learns its base. */
-export function turnStarted(store: Store, machine: MachineRecord, message: Record<string, unknown>): void {
+export function turnStarted(store: StoreCore, machine: MachineRecord, message: Record<string, unknown>): void {
   const session = liveSessionOn(store, machine, message.session_id);
   if (!session) return;
   const work = workOf(store, session.id);
@@ -177,7 +181,7 @@ export function turnStarted(store: Store, machine: MachineRecord, message: Recor
   }
 }
 
-export function sessionNamed(store: Store, machine: MachineRecord, message: Record<string, unknown>): void {
+export function sessionNamed(store: StoreCore, machine: MachineRecord, message: Record<string, unknown>): void {
   const session = liveSessionOn(store, machine, message.session_id);
   if (!session || typeof message.title !== 'string') return;
   const title = message.title.replace(/\s+/g, ' ').trim().slice(0, TITLE_MAX);

@@ -1,6 +1,9 @@
 import { badRequest, conflict, forbidden, notFound, tooMany } from '../http/errors.ts';
+import { endSignInByHash, issueToken, signInsOfUser, userById, userByEmail } from './auth.ts';
+import { defineDomain, type StoreCore } from './core.ts';
+import { createEmailLink } from './email-links.ts';
+import { sendMail } from './mail.ts';
 import { hashPassword, hashToken, newCode, newId, newToken, sameHash, verifyPassword } from './secrets.ts';
-import type { Store } from './store.ts';
 import type { User } from './types.ts';
 
 // What the account pages change beyond the user record: when a password was set, an email change
@@ -40,29 +43,27 @@ interface ConfirmCode {
   sent_at: number;
 }
 
-export class AccountState {
-  passwordSetAt = new Map<string, string>();
-  changes = new Map<string, EmailChange>(); // by user id
-  devices = new Map<string, string>(); // by sign-in token hash
-  apiTokens: ApiToken[] = [];
-  emailKinds = new Map<string, string[]>(); // by user id
-  codes = new Map<string, ConfirmCode[]>(); // by user id
-  codeFailures = new Map<string, number>();
+export const accountDomain = defineDomain({
+  name: 'account',
+  empty: () => ({
+    passwordSetAt: new Map<string, string>(),
+    /** By user id. */
+    changes: new Map<string, EmailChange>(),
+    /** By sign-in token hash. */
+    devices: new Map<string, string>(),
+    apiTokens: [] as ApiToken[],
+    /** By user id. */
+    emailKinds: new Map<string, string[]>(),
+    /** By user id. */
+    codes: new Map<string, ConfirmCode[]>(),
+    codeFailures: new Map<string, number>(),
+  }),
+});
 
-  clear(): void {
-    this.passwordSetAt.clear();
-    this.changes.clear();
-    this.devices.clear();
-    this.apiTokens = [];
-    this.emailKinds.clear();
-    this.codes.clear();
-    this.codeFailures.clear();
-  }
-}
+export type AccountState = ReturnType<typeof accountDomain.empty>;
 
-/** The account state of a store (a field of it, so a reset clears it with the rest). */
-export function accountState(store: Store): AccountState {
-  return store.account;
+export function accountState(core: StoreCore): AccountState {
+  return core.state(accountDomain);
 }
 
 export interface AccountSettings {
@@ -71,10 +72,10 @@ export interface AccountSettings {
 }
 
 // The fields of "me" that belong to the account pages.
-export function accountMeFields(store: Store, user: User) {
-  const state = accountState(store);
+export function accountMeFields(core: StoreCore, user: User) {
+  const state = accountState(core);
   const change = state.changes.get(user.id);
-  const waiting = change && change.expires_at > store.nowMs() ? { email: change.email } : null;
+  const waiting = change && change.expires_at > core.nowMs() ? { email: change.email } : null;
   return {
     password_set_at: user.password_hash === null ? null : (state.passwordSetAt.get(user.id) ?? user.created_at),
     email_waiting: waiting,
@@ -83,7 +84,7 @@ export function accountMeFields(store: Store, user: User) {
 
 // Profile and preferences
 
-export function changeProfile(store: Store, user: User, displayName: string): void {
+export function changeProfile(core: StoreCore, user: User, displayName: string): void {
   const name = displayName.trim();
   if (name === '') throw badRequest('Your name cannot be blank.');
   user.display_name = name;
@@ -97,7 +98,7 @@ export function changePreferences(user: User, prefs: { hold_to_approve: boolean 
  * Sets a first password (current empty) or changes one. A change ends every other sign-in of the
  * person; setting a first one leaves them as they are.
  */
-export async function changePassword(store: Store, user: User, tokenHash: string, current: string, next: string): Promise<void> {
+export async function changePassword(core: StoreCore, user: User, tokenHash: string, current: string, next: string): Promise<void> {
   if (next.length < 8) throw badRequest('The new password needs at least 8 characters.');
   const changing = user.password_hash !== null;
   if (changing) {
@@ -108,29 +109,27 @@ export async function changePassword(store: Store, user: User, tokenHash: string
     throw badRequest('You have no password yet; leave the current one empty.');
   }
   user.password_hash = await hashPassword(next);
-  accountState(store).passwordSetAt.set(user.id, store.now());
-  if (changing) endOtherSignIns(store, user.id, tokenHash);
+  accountState(core).passwordSetAt.set(user.id, core.now());
+  if (changing) endOtherSignIns(core, user.id, tokenHash);
 }
 
 // Sign-ins
 
-export function endOtherSignIns(store: Store, userId: string, keepHash: string): void {
-  for (const entry of [...store.tokens.values()]) {
-    if (entry.user_id === userId && entry.hash !== keepHash) endSignInEntry(store, entry.hash);
+export function endOtherSignIns(core: StoreCore, userId: string, keepHash: string): void {
+  for (const entry of signInsOfUser(core, userId)) {
+    if (entry.hash !== keepHash) endSignInEntry(core, entry.hash);
   }
 }
 
-function endSignInEntry(store: Store, hash: string): void {
-  if (store.tokens.delete(hash)) {
-    accountState(store).devices.delete(hash);
-    store.emit({ type: 'sign_out', token_hash: hash });
-  }
+function endSignInEntry(core: StoreCore, hash: string): void {
+  accountState(core).devices.delete(hash);
+  endSignInByHash(core, hash);
 }
 
 /** Remembers what the device of a sign-in calls itself, from its User-Agent. */
-export function noteDevice(store: Store, tokenHash: string, userAgent: string | undefined): void {
+export function noteDevice(core: StoreCore, tokenHash: string, userAgent: string | undefined): void {
   const name = deviceName(userAgent);
-  if (name) accountState(store).devices.set(tokenHash, name);
+  if (name) accountState(core).devices.set(tokenHash, name);
 }
 
 export function deviceName(userAgent: string | undefined): string | null {
@@ -162,18 +161,17 @@ export function deviceName(userAgent: string | undefined): string | null {
   return os ? `${browser} on ${os}` : browser;
 }
 
-export function signInsOf(store: Store, userId: string, currentHash: string) {
-  const devices = accountState(store).devices;
-  return [...store.tokens.values()]
-    .filter((t) => t.user_id === userId)
+export function signInsOf(core: StoreCore, userId: string, currentHash: string) {
+  const devices = accountState(core).devices;
+  return signInsOfUser(core, userId)
     .map((t) => ({ id: t.id, device: devices.get(t.hash) ?? null, this_one: t.hash === currentHash, last_seen_at: t.last_used_at }))
     .sort((a, b) => Number(b.this_one) - Number(a.this_one) || b.last_seen_at.localeCompare(a.last_seen_at));
 }
 
-export function endSignIn(store: Store, userId: string, signInId: string): void {
-  const entry = [...store.tokens.values()].find((t) => t.id === signInId && t.user_id === userId);
+export function endSignIn(core: StoreCore, userId: string, signInId: string): void {
+  const entry = signInsOfUser(core, userId).find((t) => t.id === signInId);
   if (!entry) throw notFound('That sign-in has ended already.');
-  endSignInEntry(store, entry.hash);
+  endSignInEntry(core, entry.hash);
 }
 
 // Emailed codes and links
@@ -187,10 +185,10 @@ function spacedCode(code: string): string {
 }
 
 /** Mails a 6-digit code that proves the person reads their mail (email change, adding a passkey). */
-export function sendConfirmCode(store: Store, settings: AccountSettings, user: User): void {
+export function sendConfirmCode(core: StoreCore, settings: AccountSettings, user: User): void {
   needsEmail(settings);
-  const state = accountState(store);
-  const now = store.nowMs();
+  const state = accountState(core);
+  const now = core.nowMs();
   const live = (state.codes.get(user.id) ?? []).filter((c) => c.expires_at > now);
   if (live.filter((c) => c.sent_at > now - CODE_LIFETIME_MS).length >= MAX_CODES_PER_WINDOW) {
     throw tooMany('You asked for 3 codes in 15 minutes. Wait a few minutes, then ask again.');
@@ -198,7 +196,7 @@ export function sendConfirmCode(store: Store, settings: AccountSettings, user: U
   const code = newCode();
   live.push({ hash: hashToken(`${user.id}:${code}`), expires_at: now + CODE_LIFETIME_MS, sent_at: now });
   state.codes.set(user.id, live);
-  store.sendMail({
+  sendMail(core, {
     to: user.email,
     subject: 'Your Dovrel Dore code',
     text: [`Type this code in the app: ${spacedCode(code)}`, '', 'It works for 15 minutes, once.', 'If you did not ask for it, someone may be using a sign-in you left open: sign out there.'].join('\n'),
@@ -207,9 +205,9 @@ export function sendConfirmCode(store: Store, settings: AccountSettings, user: U
 }
 
 /** Spends a code sent by sendConfirmCode; a wrong code counts toward the limit of tries. */
-export function takeConfirmCode(store: Store, user: User, code: string): void {
-  const state = accountState(store);
-  const now = store.nowMs();
+export function takeConfirmCode(core: StoreCore, user: User, code: string): void {
+  const state = accountState(core);
+  const now = core.nowMs();
   const hash = hashToken(`${user.id}:${code}`);
   const codes = (state.codes.get(user.id) ?? []).filter((c) => c.expires_at > now);
   const match = codes.find((c) => sameHash(c.hash, hash));
@@ -227,16 +225,16 @@ export function takeConfirmCode(store: Store, user: User, code: string): void {
   state.codes.set(user.id, codes.filter((c) => c !== match));
 }
 
-function mailChangeLink(store: Store, settings: AccountSettings, user: User, email: string): void {
+function mailChangeLink(core: StoreCore, settings: AccountSettings, user: User, email: string): void {
   const token = newToken();
-  accountState(store).changes.set(user.id, {
+  accountState(core).changes.set(user.id, {
     user_id: user.id,
     email,
     token_hash: hashToken(token),
-    expires_at: store.nowMs() + CHANGE_LINK_MS,
+    expires_at: core.nowMs() + CHANGE_LINK_MS,
   });
   const link = `${settings.publicUrl()}/sign-in?link=${encodeURIComponent(token)}`;
-  store.sendMail({
+  sendMail(core, {
     to: email,
     subject: 'Confirm your new email for Dovrel Dore',
     text: [`Open this link to sign in to Dovrel Dore with this address from now on:`, link, '', 'The link works for 15 minutes, once.', 'If you did not ask for this, you can ignore this email.'].join('\n'),
@@ -244,29 +242,29 @@ function mailChangeLink(store: Store, settings: AccountSettings, user: User, ema
   });
 }
 
-export function changeEmail(store: Store, settings: AccountSettings, user: User, body: { email: string; password: string; code: string }): void {
+export function changeEmail(core: StoreCore, settings: AccountSettings, user: User, body: { email: string; password: string; code: string }): void {
   needsEmail(settings);
   const email = body.email.trim().toLowerCase();
   if (email === user.email) throw badRequest('That is your email already.');
-  const owner = store.userByEmail(email);
+  const owner = userByEmail(core, email);
   if (owner) throw conflict('Another account uses that email.', 'email_taken');
-  takeConfirmCode(store, user, body.code);
-  mailChangeLink(store, settings, user, email);
+  takeConfirmCode(core, user, body.code);
+  mailChangeLink(core, settings, user, email);
 }
 
-export function sendChangeLinkAgain(store: Store, settings: AccountSettings, user: User): void {
+export function sendChangeLinkAgain(core: StoreCore, settings: AccountSettings, user: User): void {
   needsEmail(settings);
-  const change = accountState(store).changes.get(user.id);
-  if (!change || change.expires_at <= store.nowMs()) throw badRequest('No change of email waits for its link.');
-  mailChangeLink(store, settings, user, change.email);
+  const change = accountState(core).changes.get(user.id);
+  if (!change || change.expires_at <= core.nowMs()) throw badRequest('No change of email waits for its link.');
+  mailChangeLink(core, settings, user, change.email);
 }
 
-export function sendConfirmLink(store: Store, settings: AccountSettings, user: User): void {
+export function sendConfirmLink(core: StoreCore, settings: AccountSettings, user: User): void {
   needsEmail(settings);
   if (user.email_confirmed) throw badRequest('Your email is confirmed already.');
-  const { token } = store.createEmailLink(user.email, 'verify', false);
+  const { token } = createEmailLink(core, user.email, 'verify', false);
   const link = `${settings.publicUrl()}/sign-in?link=${encodeURIComponent(token)}`;
-  store.sendMail({
+  sendMail(core, {
     to: user.email,
     subject: 'Confirm your email for Dovrel Dore',
     text: ['Open this link to confirm that this address is yours:', link, '', 'The link works for 15 minutes, once.', 'If you did not ask for this, you can ignore this email.'].join('\n'),
@@ -278,24 +276,24 @@ export function sendConfirmLink(store: Store, settings: AccountSettings, user: U
  * Opens an email-change link: the account takes the new address, the old one is told, and a new
  * sign-in is started. Nothing for a token that is not a change link.
  */
-export function openChangeLink(store: Store, token: string): { token: string; kind: 'change'; user: { id: string; display_name: string; email: string }; places: [] } | null {
-  const state = accountState(store);
+export function openChangeLink(core: StoreCore, token: string): { token: string; kind: 'change'; user: { id: string; display_name: string; email: string }; places: [] } | null {
+  const state = accountState(core);
   const hash = hashToken(token);
   for (const [userId, change] of state.changes) {
     if (!sameHash(change.token_hash, hash)) continue;
-    const user = store.users.get(userId);
+    const user = userById(core, userId);
     state.changes.delete(userId);
-    if (!user || change.expires_at <= store.nowMs()) return null;
-    if (store.userByEmail(change.email)) throw conflict('Another account uses that email now.', 'email_taken');
+    if (!user || change.expires_at <= core.nowMs()) return null;
+    if (userByEmail(core, change.email)) throw conflict('Another account uses that email now.', 'email_taken');
     const old = user.email;
     user.email = change.email;
     user.email_confirmed = true;
-    store.sendMail({
+    sendMail(core, {
       to: old,
       subject: 'Your Dovrel Dore email changed',
       text: `Your account now signs in as ${change.email}. If you did not do this, tell your workspace admin.`,
     });
-    return { token: store.issueToken(user.id), kind: 'change', user: { id: user.id, display_name: user.display_name, email: user.email }, places: [] };
+    return { token: issueToken(core, user.id), kind: 'change', user: { id: user.id, display_name: user.display_name, email: user.email }, places: [] };
   }
   return null;
 }
@@ -306,20 +304,20 @@ function tokenView(t: ApiToken) {
   return { id: t.id, name: t.name, hint: t.hint, read_only: t.read_only, last_used_at: t.last_used_at, expires_at: t.expires_at, created_at: t.created_at };
 }
 
-export function apiTokensOf(store: Store, userId: string) {
-  return accountState(store)
+export function apiTokensOf(core: StoreCore, userId: string) {
+  return accountState(core)
     .apiTokens.filter((t) => t.user_id === userId)
     .sort((a, b) => b.created_at.localeCompare(a.created_at))
     .map(tokenView);
 }
 
 /** Makes a token; the secret is answered once and only its hash is kept. */
-export function makeApiToken(store: Store, user: User, body: { name: string; read_only: boolean; days?: number }) {
+export function makeApiToken(core: StoreCore, user: User, body: { name: string; read_only: boolean; days?: number }) {
   const name = body.name.trim();
   if (name === '') throw badRequest('Give the token a name.');
   if (body.days !== undefined && ![30, 90, 365].includes(body.days)) throw badRequest('A token ends in 30, 90 or 365 days, or never.');
   const secret = API_TOKEN_PREFIX + newToken();
-  const now = store.nowMs();
+  const now = core.nowMs();
   const token: ApiToken = {
     id: newId('tok'),
     user_id: user.id,
@@ -331,12 +329,12 @@ export function makeApiToken(store: Store, user: User, body: { name: string; rea
     last_used_at: null,
     expires_at: body.days === undefined ? null : new Date(now + body.days * 86_400_000).toISOString(),
   };
-  accountState(store).apiTokens.push(token);
+  accountState(core).apiTokens.push(token);
   return { token: tokenView(token), secret };
 }
 
-export function removeApiToken(store: Store, userId: string, tokenId: string): void {
-  const state = accountState(store);
+export function removeApiToken(core: StoreCore, userId: string, tokenId: string): void {
+  const state = accountState(core);
   const before = state.apiTokens.length;
   state.apiTokens = state.apiTokens.filter((t) => !(t.id === tokenId && t.user_id === userId));
   if (state.apiTokens.length === before) throw notFound('That token does not exist.');
@@ -346,33 +344,33 @@ export function removeApiToken(store: Store, userId: string, tokenId: string): v
  * The person an API token signs in as, or nothing: unknown, removed and ended tokens do not, and a
  * token that only reads is refused (403) for anything that changes something.
  */
-export function userForApiToken(store: Store, secret: string, method: string): User | undefined {
+export function userForApiToken(core: StoreCore, secret: string, method: string): User | undefined {
   if (!secret.startsWith(API_TOKEN_PREFIX)) return undefined;
   const hash = hashToken(secret);
-  const token = accountState(store).apiTokens.find((t) => sameHash(t.hash, hash));
+  const token = accountState(core).apiTokens.find((t) => sameHash(t.hash, hash));
   if (!token) return undefined;
-  if (token.expires_at !== null && Date.parse(token.expires_at) <= store.nowMs()) return undefined;
+  if (token.expires_at !== null && Date.parse(token.expires_at) <= core.nowMs()) return undefined;
   if (token.read_only && method !== 'GET' && method !== 'HEAD') {
     throw forbidden('This token only reads; it cannot change anything.');
   }
-  token.last_used_at = store.now();
-  return store.users.get(token.user_id);
+  token.last_used_at = core.now();
+  return userById(core, token.user_id);
 }
 
 // Notices
 
-export function noticeSettings(store: Store, settings: AccountSettings, user: User) {
+export function noticeSettings(core: StoreCore, settings: AccountSettings, user: User) {
   return {
-    email: accountState(store).emailKinds.get(user.id) ?? [...DEFAULT_EMAIL_KINDS],
+    email: accountState(core).emailKinds.get(user.id) ?? [...DEFAULT_EMAIL_KINDS],
     email_to: user.email,
     email_confirmed: user.email_confirmed,
     sends_email: settings.sendsEmail,
   };
 }
 
-export function changeNotices(store: Store, settings: AccountSettings, user: User, email: string[]) {
+export function changeNotices(core: StoreCore, settings: AccountSettings, user: User, email: string[]) {
   const unknown = email.find((k) => !(NOTICE_KINDS as readonly string[]).includes(k));
   if (unknown !== undefined) throw badRequest(`“${unknown}” is not a kind of notice.`);
-  accountState(store).emailKinds.set(user.id, NOTICE_KINDS.filter((k) => email.includes(k)));
-  return noticeSettings(store, settings, user);
+  accountState(core).emailKinds.set(user.id, NOTICE_KINDS.filter((k) => email.includes(k)));
+  return noticeSettings(core, settings, user);
 }

@@ -1,7 +1,9 @@
 // Machines, their runners and the agents found on them; join tokens that add a machine.
 import { badRequest, conflict, forbidden, notFound } from '../http/errors.ts';
+import { person, userById } from './auth.ts';
+import { defineDomain, type StoreCore } from './core.ts';
 import { hashToken, newId, newToken, sameHash } from './secrets.ts';
-import type { Store } from './store.ts';
+import { isWorkspaceAdmin, membership, workspaceFor } from './workspaces.ts';
 
 export interface AgentChoice {
   value: string;
@@ -54,16 +56,14 @@ export interface JoinTokenRecord {
   used: boolean;
 }
 
-/** What the machines area keeps; one field of the store, cleared by a reset. */
-export class MachineState {
-  machines = new Map<string, MachineRecord>();
-  joinTokens: JoinTokenRecord[] = [];
+export const machinesDomain = defineDomain({
+  name: 'machines',
+  empty: () => ({ machines: new Map<string, MachineRecord>(), joinTokens: [] as JoinTokenRecord[] }),
+});
 
-  clear(): void {
-    this.machines.clear();
-    this.joinTokens = [];
-  }
-}
+export type MachineState = ReturnType<typeof machinesDomain.empty>;
+
+const state = (core: StoreCore): MachineState => core.state(machinesDomain);
 
 export const JOIN_TOKEN_LIFETIME_MS = 15 * 60 * 1000;
 export const MACHINE_NAME_MAX = 80;
@@ -79,58 +79,47 @@ export interface RunnerLink {
   drop(machineId: string): void;
 }
 
-const links = new WeakMap<Store, RunnerLink>();
+const links = new WeakMap<StoreCore, RunnerLink>();
 
-export function setRunnerLink(store: Store, link: RunnerLink | null): void {
-  if (link) links.set(store, link);
-  else links.delete(store);
+export function setRunnerLink(core: StoreCore, link: RunnerLink | null): void {
+  if (link) links.set(core, link);
+  else links.delete(core);
 }
 
-export function runnerLink(store: Store): RunnerLink | null {
-  return links.get(store) ?? null;
+export function runnerLink(core: StoreCore): RunnerLink | null {
+  return links.get(core) ?? null;
 }
 
 // Reading
 
-export function machineOf(store: Store, machineId: string): MachineRecord | undefined {
-  return store.machines.machines.get(machineId);
-}
-
-function isAdmin(store: Store, workspaceId: string, userId: string): boolean {
-  return store.membership(workspaceId, userId)?.role === 'admin';
+export function machineOf(core: StoreCore, machineId: string): MachineRecord | undefined {
+  return state(core).machines.get(machineId);
 }
 
 /** Who may use a machine for a session: its owner, or a member of the workspace of a team machine. */
-export function mayUseMachine(store: Store, userId: string, machine: MachineRecord): boolean {
+export function mayUseMachine(core: StoreCore, userId: string, machine: MachineRecord): boolean {
   if (machine.workspace_id === null) return machine.owner_id === userId;
-  return machine.owner_id === userId || store.membership(machine.workspace_id, userId) !== undefined;
+  return machine.owner_id === userId || membership(core, machine.workspace_id, userId) !== undefined;
 }
 
 /** The owner's own machine, or 404: somebody else's machine does not show that it exists. */
-export function ownMachine(store: Store, userId: string, machineId: string): MachineRecord {
-  const machine = machineOf(store, machineId);
+export function ownMachine(core: StoreCore, userId: string, machineId: string): MachineRecord {
+  const machine = machineOf(core, machineId);
   if (!machine || machine.owner_id !== userId) throw notFound('That machine does not exist, or it is not yours.');
   return machine;
 }
 
 /** A team machine of a workspace the person is in; changes need an admin. */
-export function teamMachine(store: Store, userId: string, workspaceId: string, machineId: string, change: boolean): MachineRecord {
-  store.workspaceFor(userId, workspaceId);
-  const machine = machineOf(store, machineId);
+export function teamMachine(core: StoreCore, userId: string, workspaceId: string, machineId: string, change: boolean): MachineRecord {
+  workspaceFor(core, userId, workspaceId);
+  const machine = machineOf(core, machineId);
   if (!machine || machine.workspace_id !== workspaceId) throw notFound('That machine is not a team machine of this workspace.');
-  if (change && !isAdmin(store, workspaceId, userId)) throw forbidden('Only admins of the workspace change its team machines.');
+  if (change && !isWorkspaceAdmin(core, workspaceId, userId)) throw forbidden('Only admins of the workspace change its team machines.');
   return machine;
 }
 
-const LIVE_ACTIVE = new Set(['starting', 'running', 'waiting_on_you']);
-
-/** The machine as the client reads it. */
-export function machineView(store: Store, machine: MachineRecord): Record<string, unknown> {
-  let busy = 0;
-  for (const session of store.sessions.values()) {
-    const record = session.record as { machine?: { id?: string } | null; state?: string };
-    if (record.machine?.id === machine.id && LIVE_ACTIVE.has(String(record.state))) busy++;
-  }
+/** The machine as the client reads it; busy is how many of its sessions are active. */
+export function machineView(core: StoreCore, machine: MachineRecord, busy: number): Record<string, unknown> {
   return {
     id: machine.id,
     name: machine.name,
@@ -148,7 +137,7 @@ export function machineView(store: Store, machine: MachineRecord): Record<string
     slots: machine.slots,
     busy,
     labels: [...machine.labels],
-    owner: store.person(machine.owner_id),
+    owner: person(core, machine.owner_id),
   };
 }
 
@@ -157,26 +146,26 @@ export function agentView(agent: MachineAgentRecord): Record<string, unknown> {
   return { ...rest, models: [...agent.models], efforts: [...agent.efforts], commands: [...agent.commands] };
 }
 
-export function myMachines(store: Store, userId: string): MachineRecord[] {
-  return [...store.machines.machines.values()].filter((m) => m.owner_id === userId);
+export function myMachines(core: StoreCore, userId: string): MachineRecord[] {
+  return [...state(core).machines.values()].filter((m) => m.owner_id === userId);
 }
 
-export function teamMachines(store: Store, userId: string, workspaceId: string): MachineRecord[] {
-  store.workspaceFor(userId, workspaceId);
-  return [...store.machines.machines.values()].filter((m) => m.workspace_id === workspaceId);
+export function teamMachines(core: StoreCore, userId: string, workspaceId: string): MachineRecord[] {
+  workspaceFor(core, userId, workspaceId);
+  return [...state(core).machines.values()].filter((m) => m.workspace_id === workspaceId);
 }
 
 // Join tokens and joining
 
-export function newJoinToken(store: Store, userId: string, workspaceId: string | null): { token: string; command: string; expires_at: string } {
+export function newJoinToken(core: StoreCore, userId: string, workspaceId: string | null): { token: string; command: string; expires_at: string } {
   if (workspaceId !== null) {
-    store.workspaceFor(userId, workspaceId);
-    if (!isAdmin(store, workspaceId, userId)) throw forbidden('Only admins of the workspace add team machines.');
+    workspaceFor(core, userId, workspaceId);
+    if (!isWorkspaceAdmin(core, workspaceId, userId)) throw forbidden('Only admins of the workspace add team machines.');
   }
   const token = newToken();
-  const created = store.nowMs();
+  const created = core.nowMs();
   const expires_at = new Date(created + JOIN_TOKEN_LIFETIME_MS).toISOString();
-  store.machines.joinTokens.push({
+  state(core).joinTokens.push({
     hash: hashToken(token),
     user_id: userId,
     workspace_id: workspaceId,
@@ -196,13 +185,13 @@ export interface RunnerFacts {
 }
 
 /** Spends a join token and makes the machine; the credential is handed out once, only its hash kept. */
-export function joinMachine(store: Store, token: string, name: string, facts: RunnerFacts): { machine: MachineRecord; credential: string } {
+export function joinMachine(core: StoreCore, token: string, name: string, facts: RunnerFacts): { machine: MachineRecord; credential: string } {
   const hash = hashToken(token);
-  const entry = store.machines.joinTokens.find((t) => sameHash(t.hash, hash));
-  if (!entry || entry.used || Date.parse(entry.expires_at) <= store.nowMs()) {
+  const entry = state(core).joinTokens.find((t) => sameHash(t.hash, hash));
+  if (!entry || entry.used || Date.parse(entry.expires_at) <= core.nowMs()) {
     throw badRequest('That join token does not work: it was used already, it expired, or it was never made. Make a new one.');
   }
-  if (!store.users.has(entry.user_id)) throw badRequest('The person who made that join token is gone.');
+  if (!userById(core, entry.user_id)) throw badRequest('The person who made that join token is gone.');
   entry.used = true;
   const credential = newToken();
   const cleanName = name.trim().slice(0, MACHINE_NAME_MAX) || 'My machine';
@@ -215,49 +204,46 @@ export function joinMachine(store: Store, token: string, name: string, facts: Ru
     online: false,
     ...facts,
     last_seen_at: null,
-    created_at: store.now(),
+    created_at: core.now(),
     shares: [],
     agents: [],
     slots: entry.workspace_id === null ? 1 : 2,
     labels: [],
   };
-  store.machines.machines.set(machine.id, machine);
+  state(core).machines.set(machine.id, machine);
   return { machine, credential };
 }
 
-export function machineForCredential(store: Store, credential: string): MachineRecord | undefined {
+/** A machine made whole elsewhere (the demo seed). */
+export function insertMachine(core: StoreCore, machine: MachineRecord): void {
+  state(core).machines.set(machine.id, machine);
+}
+
+export function machineForCredential(core: StoreCore, credential: string): MachineRecord | undefined {
   if (!credential) return undefined;
   const hash = hashToken(credential);
-  for (const machine of store.machines.machines.values()) if (sameHash(machine.credential_hash, hash)) return machine;
+  for (const machine of state(core).machines.values()) if (sameHash(machine.credential_hash, hash)) return machine;
   return undefined;
 }
 
 // Changes by people
 
-export function renameMachine(store: Store, machine: MachineRecord, name: string): void {
+/** Sessions show the machine's new name: the sessions domain follows with showMachineName. */
+export function renameMachine(core: StoreCore, machine: MachineRecord, name: string): void {
   machine.name = name;
-  for (const session of store.sessions.values()) {
-    const record = session.record as { machine?: { id: string; name: string; online: boolean } | null };
-    if (record.machine?.id === machine.id) store.updateSession(session.id, { machine: { ...record.machine, name } });
-  }
 }
 
-export function changeTeamMachine(store: Store, machine: MachineRecord, change: { name: string; slots: number; labels: string[] }): void {
+export function changeTeamMachine(core: StoreCore, machine: MachineRecord, change: { name: string; slots: number; labels: string[] }): void {
   const labels = [...new Set(change.labels.map((l) => l.trim()).filter((l) => l !== ''))];
   machine.slots = change.slots;
   machine.labels = labels;
-  renameMachine(store, machine, change.name);
+  renameMachine(core, machine, change.name);
 }
 
-export function removeMachine(store: Store, machine: MachineRecord, onSessionStops: (sessionId: string) => void): void {
-  store.machines.machines.delete(machine.id);
-  runnerLink(store)?.drop(machine.id);
-  for (const session of [...store.sessions.values()]) {
-    const record = session.record as { machine?: { id: string } | null };
-    if (record.machine?.id !== machine.id) continue;
-    onSessionStops(session.id);
-    store.updateSession(session.id, { machine: null });
-  }
+/** Forgets the machine and sends its runner away; its sessions are ended by the sessions domain. */
+export function removeMachine(core: StoreCore, machine: MachineRecord): void {
+  state(core).machines.delete(machine.id);
+  runnerLink(core)?.drop(machine.id);
 }
 
 // Agents

@@ -7,8 +7,9 @@ import {
   type AuthenticatorTransportFuture,
 } from '@simplewebauthn/server';
 import { badRequest, conflict, notFound } from '../http/errors.ts';
+import { issueToken, userById } from './auth.ts';
+import { defineDomain, type StoreCore } from './core.ts';
 import { hashToken, newId, newToken, sameHash, verifyPassword } from './secrets.ts';
-import type { Store } from './store.ts';
 import type { User } from './types.ts';
 
 export const RP_NAME = 'Dovrel Dore';
@@ -62,25 +63,23 @@ interface Handoff {
   expires_at: number;
 }
 
-export class PasskeyState {
-  challenges = new Map<string, Challenge>();
-  passkeys: Passkey[] = [];
-  uses = new Map<string, PasskeyUse[]>(); // by user id, newest first
-  handles = new Map<string, string>(); // WebAuthn user handle by user id
-  handoffs: Handoff[] = [];
+export const passkeysDomain = defineDomain({
+  name: 'passkeys',
+  empty: () => ({
+    challenges: new Map<string, Challenge>(),
+    passkeys: [] as Passkey[],
+    /** By user id, newest first. */
+    uses: new Map<string, PasskeyUse[]>(),
+    /** WebAuthn user handle by user id. */
+    handles: new Map<string, string>(),
+    handoffs: [] as Handoff[],
+  }),
+});
 
-  clear(): void {
-    this.challenges.clear();
-    this.passkeys = [];
-    this.uses.clear();
-    this.handles.clear();
-    this.handoffs = [];
-  }
-}
+export type PasskeyState = ReturnType<typeof passkeysDomain.empty>;
 
-/** The passkey state of a store (a field of it, so a reset clears it with the rest). */
-export function passkeyState(store: Store): PasskeyState {
-  return store.passkeys;
+export function passkeyState(core: StoreCore): PasskeyState {
+  return core.state(passkeysDomain);
 }
 
 const b64url = (bytes: Uint8Array): string => Buffer.from(bytes).toString('base64url');
@@ -109,14 +108,14 @@ function userHandle(state: PasskeyState, user: User): string {
   return handle;
 }
 
-export function passkeysOf(store: Store, userId: string): Passkey[] {
-  return passkeyState(store).passkeys.filter((p) => p.user_id === userId);
+export function passkeysOf(core: StoreCore, userId: string): Passkey[] {
+  return passkeyState(core).passkeys.filter((p) => p.user_id === userId);
 }
 
 /** The options the browser needs to make a passkey or answer with one, bound to the action. */
-export function passkeyOptions(store: Store, user: User, action: PasskeyAction, site: { origin: string; rp_id: string }) {
-  const state = passkeyState(store);
-  const now = store.nowMs();
+export function passkeyOptions(core: StoreCore, user: User, action: PasskeyAction, site: { origin: string; rp_id: string }) {
+  const state = passkeyState(core);
+  const now = core.nowMs();
   for (const [id, c] of state.challenges) if (c.expires_at <= now) state.challenges.delete(id);
   const challenge: Challenge = {
     id: newId('ch'),
@@ -137,7 +136,7 @@ export function passkeyOptions(store: Store, user: User, action: PasskeyAction, 
     user_name: user.email,
     user_display_name: user.display_name,
     algorithms: ALGORITHMS,
-    credentials: passkeysOf(store, user.id).map((p) => p.credential_id),
+    credentials: passkeysOf(core, user.id).map((p) => p.credential_id),
     timeout_ms: CHALLENGE_LIFETIME_MS,
   };
 }
@@ -149,12 +148,12 @@ const challengeSpent = () =>
   badRequest('This passkey request ran out or was used already. Try again.', 'challenge_spent');
 
 /** Takes the challenge once: it is spent whether or not what follows succeeds. */
-function takeChallenge(store: Store, user: User, challengeId: string, action: PasskeyAction): Challenge {
-  const state = passkeyState(store);
+function takeChallenge(core: StoreCore, user: User, challengeId: string, action: PasskeyAction): Challenge {
+  const state = passkeyState(core);
   const challenge = state.challenges.get(challengeId);
   if (!challenge || challenge.user_id !== user.id) throw challengeSpent();
   state.challenges.delete(challengeId);
-  if (challenge.expires_at <= store.nowMs() || !sameAction(challenge.action, action)) throw challengeSpent();
+  if (challenge.expires_at <= core.nowMs() || !sameAction(challenge.action, action)) throw challengeSpent();
   return challenge;
 }
 
@@ -185,8 +184,8 @@ export function passkeyName(userAgent: string | undefined): string {
   return system ? `${browser} on ${system}` : browser;
 }
 
-function recordUse(store: Store, userId: string, use: PasskeyUse): void {
-  const state = passkeyState(store);
+function recordUse(core: StoreCore, userId: string, use: PasskeyUse): void {
+  const state = passkeyState(core);
   state.uses.set(userId, [use, ...(state.uses.get(userId) ?? [])].slice(0, 50));
 }
 
@@ -206,13 +205,13 @@ export interface Proof {
 }
 
 export async function addPasskey(
-  store: Store,
+  core: StoreCore,
   user: User,
   body: NewPasskey,
   proof: Proof,
   userAgent: string | undefined,
 ): Promise<{ id: string }> {
-  const challenge = takeChallenge(store, user, body.challenge_id, { type: 'register' });
+  const challenge = takeChallenge(core, user, body.challenge_id, { type: 'register' });
   if (proof.sendsEmail) {
     proof.takeCode(user, body.code);
   } else if (!(await verifyPassword(body.password, user.password_hash))) {
@@ -239,11 +238,11 @@ export async function addPasskey(
   }
   if (!verified.verified) throw badRequest('The passkey could not be checked. Try again.', 'passkey_invalid');
   const credential = verified.registrationInfo.credential;
-  const state = passkeyState(store);
+  const state = passkeyState(core);
   if (state.passkeys.some((p) => p.credential_id === credential.id)) {
     throw conflict('That passkey is already on your account.', 'passkey_exists');
   }
-  const now = store.now();
+  const now = core.now();
   const passkey: Passkey = {
     id: newId('pk'),
     user_id: user.id,
@@ -257,7 +256,7 @@ export async function addPasskey(
     last_use: null,
   };
   state.passkeys.push(passkey);
-  recordUse(store, user.id, { kind: 'added', hidden: false, session: null, project: null, detail: null, passkey: passkey.name, at: now });
+  recordUse(core, user.id, { kind: 'added', hidden: false, session: null, project: null, detail: null, passkey: passkey.name, at: now });
   return { id: passkey.id };
 }
 
@@ -284,14 +283,14 @@ const USE_KIND = { approve: 'approved', unlock: 'unlocked', lock: 'loosened' } a
  * person and this action, the passkey is theirs, and the signature holds with user verification.
  */
 export async function verifyPasskeyAnswer(
-  store: Store,
+  core: StoreCore,
   user: User,
   answer: PasskeyAnswer,
   action: Exclude<PasskeyAction, { type: 'register' }>,
   use: UseDetail = {},
 ): Promise<Passkey> {
-  const challenge = takeChallenge(store, user, answer.challenge_id, action);
-  const passkey = passkeysOf(store, user.id).find((p) => p.credential_id === answer.credential_id);
+  const challenge = takeChallenge(core, user, answer.challenge_id, action);
+  const passkey = passkeysOf(core, user.id).find((p) => p.credential_id === answer.credential_id);
   if (!passkey) throw badRequest('That passkey is not on your account.', 'passkey_unknown');
   let verified;
   try {
@@ -322,7 +321,7 @@ export async function verifyPasskeyAnswer(
     throw badRequest('The passkey did not answer.', 'passkey_invalid');
   }
   if (!verified.verified) throw badRequest('The passkey did not answer.', 'passkey_invalid');
-  const now = store.now();
+  const now = core.now();
   passkey.counter = verified.authenticationInfo.newCounter;
   passkey.last_used_at = now;
   const entry: PasskeyUse = {
@@ -335,48 +334,48 @@ export async function verifyPasskeyAnswer(
     at: now,
   };
   passkey.last_use = entry;
-  recordUse(store, user.id, entry);
+  recordUse(core, user.id, entry);
   return passkey;
 }
 
-export function passkeyList(store: Store, user: User) {
+export function passkeyList(core: StoreCore, user: User) {
   return {
-    passkeys: passkeysOf(store, user.id).map((p) => ({
+    passkeys: passkeysOf(core, user.id).map((p) => ({
       id: p.id,
       name: p.name,
       created_at: p.created_at,
       last_used_at: p.last_used_at,
       last_use: p.last_use,
     })),
-    uses: passkeyState(store).uses.get(user.id) ?? [],
+    uses: passkeyState(core).uses.get(user.id) ?? [],
   };
 }
 
-export function removePasskey(store: Store, user: User, passkeyId: string): void {
-  const state = passkeyState(store);
+export function removePasskey(core: StoreCore, user: User, passkeyId: string): void {
+  const state = passkeyState(core);
   const index = state.passkeys.findIndex((p) => p.id === passkeyId && p.user_id === user.id);
   if (index === -1) throw notFound('That passkey is not on your account.');
   state.passkeys.splice(index, 1);
 }
 
 /** A one-time code that lets a phone open a short sign-in of this person. */
-export function makeHandoff(store: Store, user: User): { code: string; expires_at: string } {
-  const state = passkeyState(store);
-  const now = store.nowMs();
+export function makeHandoff(core: StoreCore, user: User): { code: string; expires_at: string } {
+  const state = passkeyState(core);
+  const now = core.nowMs();
   state.handoffs = state.handoffs.filter((h) => h.expires_at > now);
   const code = newToken();
   state.handoffs.push({ hash: hashToken(code), user_id: user.id, expires_at: now + HANDOFF_LIFETIME_MS });
   return { code, expires_at: new Date(now + HANDOFF_LIFETIME_MS).toISOString() };
 }
 
-export function redeemHandoff(store: Store, code: string): { token: string } {
-  const state = passkeyState(store);
-  const now = store.nowMs();
+export function redeemHandoff(core: StoreCore, code: string): { token: string } {
+  const state = passkeyState(core);
+  const now = core.nowMs();
   const hash = hashToken(code);
   const handoff = state.handoffs.find((h) => sameHash(h.hash, hash));
-  if (!handoff || handoff.expires_at <= now || !store.users.has(handoff.user_id)) {
+  if (!handoff || handoff.expires_at <= now || !userById(core, handoff.user_id)) {
     throw badRequest('This code no longer works. Press Approve in the app again.', 'handoff_spent');
   }
   state.handoffs = state.handoffs.filter((h) => h !== handoff);
-  return { token: store.issueToken(handoff.user_id) };
+  return { token: issueToken(core, handoff.user_id) };
 }

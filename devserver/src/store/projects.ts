@@ -1,25 +1,79 @@
+// Projects, who was added to them, and who may open and manage them.
 import { badRequest, conflict, forbidden, notFound } from '../http/errors.ts';
+import { defineDomain, type StoreCore } from './core.ts';
+import { appendEvent, openLog } from './event-log.ts';
 import { newId } from './secrets.ts';
-import type { Store } from './store.ts';
-import { tasksFromLog } from './views.ts';
-import type { Project, ProjectStatus, Workspace } from './types.ts';
+import { tasksFromLog } from './tasks.ts';
+import type { Project, ProjectMember, ProjectStatus } from './types.ts';
+import { membersOf, membership, workspaceFor } from './workspaces.ts';
 
 export const KEY_PATTERN = /^[A-Z0-9]{1,6}$/;
 
-/** A URL slug for a workspace name, unique among the workspaces. */
-export function uniqueSlug(store: Store, name: string): string {
-  const base =
-    name
-      .normalize('NFKD')
-      .replace(/[\u0300-\u036f]/g, '')
-      .toLowerCase()
-      .replace(/[^a-z0-9]+/g, '-')
-      .replace(/^-+|-+$/g, '')
-      .slice(0, 40) || 'workspace';
-  const taken = new Set([...store.workspaces.values()].map((w) => w.slug));
-  let slug = base;
-  for (let n = 2; taken.has(slug); n++) slug = `${base}-${n}`;
-  return slug;
+export const projectsDomain = defineDomain({
+  name: 'projects',
+  empty: () => ({ projects: new Map<string, Project>(), members: [] as ProjectMember[] }),
+});
+
+const state = (core: StoreCore) => core.state(projectsDomain);
+
+export function projectById(core: StoreCore, projectId: string): Project | undefined {
+  return state(core).projects.get(projectId);
+}
+
+export function allProjects(core: StoreCore): Project[] {
+  return [...state(core).projects.values()];
+}
+
+export function projectRole(core: StoreCore, projectId: string, userId: string): ProjectMember | undefined {
+  return state(core).members.find((m) => m.project_id === projectId && m.user_id === userId);
+}
+
+/** Who may open a project: its owner for drafts and personal ones; else admins, the people added, and members when it is open. */
+export function canOpen(core: StoreCore, userId: string, project: Project): boolean {
+  if (project.status === 'draft' || project.personal) return project.owner_id === userId;
+  const member = membership(core, project.workspace_id, userId);
+  if (!member) return false;
+  if (member.role === 'admin') return true;
+  if (projectRole(core, project.id, userId)) return true;
+  return project.open_to_workspace && member.role !== 'guest';
+}
+
+export function mayManage(core: StoreCore, userId: string, project: Project): boolean {
+  if (project.personal || project.status === 'draft') return project.owner_id === userId;
+  if (membership(core, project.workspace_id, userId)?.role === 'admin') return true;
+  return projectRole(core, project.id, userId)?.role === 'admin';
+}
+
+export function visibleProjects(core: StoreCore, userId: string, workspaceId: string): Project[] {
+  return allProjects(core).filter((p) => p.workspace_id === workspaceId && canOpen(core, userId, p));
+}
+
+/** The project, when the person may open it; otherwise 404, the same as for an unknown id. */
+export function projectFor(core: StoreCore, userId: string, projectId: string): Project {
+  const project = projectById(core, projectId);
+  if (!project || !canOpen(core, userId, project)) {
+    throw notFound('That project does not exist, or you cannot open it.');
+  }
+  return project;
+}
+
+export function insertProject(core: StoreCore, project: Project): void {
+  state(core).projects.set(project.id, project);
+  openLog(core, project.id);
+}
+
+export function addProjectMember(core: StoreCore, projectId: string, userId: string, role: ProjectMember['role'], addedBy: string | null): void {
+  const existing = projectRole(core, projectId, userId);
+  if (existing) existing.role = role;
+  else state(core).members.push({ project_id: projectId, user_id: userId, role, added_at: core.now(), added_by: addedBy });
+}
+
+/** Everyone who may open the project. */
+export function projectPeople(core: StoreCore, project: Project): string[] {
+  if (project.personal || project.status === 'draft') return [project.owner_id];
+  return membersOf(core, project.workspace_id)
+    .filter((m) => canOpen(core, m.user_id, project))
+    .map((m) => m.user_id);
 }
 
 /** The key a name suggests: one word gives its first three characters, more give the first letters of four. */
@@ -34,24 +88,18 @@ export function suggestKey(name: string): string {
     .toUpperCase();
 }
 
-function keyTaken(store: Store, workspaceId: string, key: string, except?: string): boolean {
-  return [...store.projects.values()].some((p) => p.workspace_id === workspaceId && p.key === key && p.id !== except);
+function keyTaken(core: StoreCore, workspaceId: string, key: string, except?: string): boolean {
+  return allProjects(core).some((p) => p.workspace_id === workspaceId && p.key === key && p.id !== except);
 }
 
 /** A free key for a project whose creator named none: the suggested one, numbered when taken. */
-function chooseKey(store: Store, workspaceId: string, name: string): string {
+function chooseKey(core: StoreCore, workspaceId: string, name: string): string {
   const base = suggestKey(name) || 'P';
-  if (!keyTaken(store, workspaceId, base)) return base;
+  if (!keyTaken(core, workspaceId, base)) return base;
   for (let n = 2; ; n++) {
     const key = `${base.slice(0, 6 - String(n).length)}${n}`;
-    if (!keyTaken(store, workspaceId, key)) return key;
+    if (!keyTaken(core, workspaceId, key)) return key;
   }
-}
-
-export function createWorkspace(store: Store, userId: string, name: string): Workspace {
-  const workspace = store.createWorkspace(name, uniqueSlug(store, name));
-  store.addMember(workspace.id, userId, 'admin');
-  return workspace;
 }
 
 export interface NewProject {
@@ -63,21 +111,21 @@ export interface NewProject {
   open_to_workspace: boolean;
 }
 
-export function createProject(store: Store, userId: string, workspaceId: string, fields: NewProject, at?: string): Project {
-  const { membership } = store.workspaceFor(userId, workspaceId);
+export function createProject(core: StoreCore, userId: string, workspaceId: string, fields: NewProject, at?: string): Project {
+  const { membership } = workspaceFor(core, userId, workspaceId);
   if (membership.role === 'guest') throw forbidden('A guest cannot start a project. Ask an admin to add you to one.');
   if (fields.repository) {
     // Machines arrive with the machine families; until then no folder can be named.
     throw notFound('That machine does not exist, or it is not yours.');
   }
-  if (fields.key !== null && keyTaken(store, workspaceId, fields.key)) {
+  if (fields.key !== null && keyTaken(core, workspaceId, fields.key)) {
     throw conflict(`Another project here already uses the key ${fields.key}.`, 'key_taken');
   }
-  const now = at ?? store.now();
+  const now = at ?? core.now();
   const project: Project = {
     id: newId('p'),
     workspace_id: workspaceId,
-    key: fields.key ?? chooseKey(store, workspaceId, fields.name),
+    key: fields.key ?? chooseKey(core, workspaceId, fields.name),
     name: fields.name,
     color: fields.color,
     status: 'in_progress',
@@ -89,10 +137,10 @@ export function createProject(store: Store, userId: string, workspaceId: string,
     open_to_workspace: fields.open_to_workspace,
     created_at: now,
   };
-  store.insertProject(project);
-  store.addProjectMember(project.id, userId, 'admin', null);
-  store.emit({ type: 'access', workspace_id: workspaceId });
-  store.appendEvent(project.id, 'project.created', userId, { name: project.name, key: project.key }, now);
+  insertProject(core, project);
+  addProjectMember(core, project.id, userId, 'admin', null);
+  core.emit({ type: 'access', workspace_id: workspaceId });
+  appendEvent(core, project.id, 'project.created', userId, { name: project.name, key: project.key }, now);
   return project;
 }
 
@@ -104,24 +152,24 @@ export interface ProjectChange {
   open_to_workspace?: boolean;
 }
 
-function assertEditable(store: Store, userId: string, project: Project): void {
-  if (!store.mayManage(userId, project)) throw forbidden(`Only admins of ${project.name} change it.`);
+function assertEditable(core: StoreCore, userId: string, project: Project): void {
+  if (!mayManage(core, userId, project)) throw forbidden(`Only admins of ${project.name} change it.`);
   if (project.status === 'archived') {
     throw conflict(`${project.name} is archived, so it is read only. Set it back to In progress to change it.`, 'archived');
   }
 }
 
 /** Changes the named fields; the event lists only what really changed. */
-export function updateProject(store: Store, userId: string, projectId: string, change: ProjectChange): Project {
-  const project = store.projectFor(userId, projectId);
-  assertEditable(store, userId, project);
+export function updateProject(core: StoreCore, userId: string, projectId: string, change: ProjectChange): Project {
+  const project = projectFor(core, userId, projectId);
+  assertEditable(core, userId, project);
   const payload: Record<string, unknown> = {};
   if (change.key !== undefined && change.key !== project.key) {
-    const tasks = tasksFromLog(store, project.id).size;
+    const tasks = tasksFromLog(core, project.id).size;
     if (tasks > 0) {
       throw conflict(`${project.key} has ${tasks} task${tasks === 1 ? '' : 's'}, so the key is fixed.`, 'key_fixed');
     }
-    if (keyTaken(store, project.workspace_id, change.key, project.id)) {
+    if (keyTaken(core, project.workspace_id, change.key, project.id)) {
       throw conflict(`Another project here already uses the key ${change.key}.`, 'key_taken');
     }
   }
@@ -139,23 +187,23 @@ export function updateProject(store: Store, userId: string, projectId: string, c
   }
   if (change.open_to_workspace !== undefined && change.open_to_workspace !== project.open_to_workspace) {
     payload.open_to_workspace = project.open_to_workspace = change.open_to_workspace;
-    store.emit({ type: 'access', workspace_id: project.workspace_id });
+    core.emit({ type: 'access', workspace_id: project.workspace_id });
   }
-  if (Object.keys(payload).length) store.appendEvent(project.id, 'project.changed', userId, payload);
+  if (Object.keys(payload).length) appendEvent(core, project.id, 'project.changed', userId, payload);
   return project;
 }
 
-export function setProjectStatus(store: Store, userId: string, projectId: string, status: ProjectStatus): void {
-  const project = store.projectFor(userId, projectId);
+export function setProjectStatus(core: StoreCore, userId: string, projectId: string, status: ProjectStatus): void {
+  const project = projectFor(core, userId, projectId);
   if (project.status === 'draft') {
     throw conflict('A draft becomes a project when it is created from the composer.', 'draft');
   }
-  if (!store.mayManage(userId, project) && store.membership(project.workspace_id, userId)?.role === 'guest') {
+  if (!mayManage(core, userId, project) && membership(core, project.workspace_id, userId)?.role === 'guest') {
     throw forbidden('A guest cannot change the status of a project.');
   }
   if (project.status === status) return;
   const from = project.status;
   project.status = status;
-  project.status_changed_at = store.now();
-  store.appendEvent(project.id, 'project.status_changed', userId, { status, from });
+  project.status_changed_at = core.now();
+  appendEvent(core, project.id, 'project.status_changed', userId, { status, from });
 }

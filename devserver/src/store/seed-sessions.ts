@@ -1,11 +1,13 @@
 // The demo's agent sessions: one in each state a person meets in a day, on the teammates' machines and
 // on Robin's, with their steps, asks and changes, so the Sessions page and a finished session's review
 // show the product at work before anyone starts a session.
-import type { MachineAgentRecord, MachineRecord } from './machines.ts';
+import { person } from './auth.ts';
+import type { StoreCore } from './core.ts';
+import { appendEvent, eventsOf } from './event-log.ts';
+import { insertMachine, type MachineAgentRecord, type MachineRecord } from './machines.ts';
 import { DEMO_FILES, SEARCH_PATCH } from './seed-work.ts';
-import type { Audience, SessionRecord, SessionState, SessionWork } from './sessions.ts';
+import { addSession, appendSessionEvent, insertSessionWork, type Audience, type SessionRecord, type SessionState, type SessionWork } from './sessions.ts';
 import { newId } from './secrets.ts';
-import type { Store } from './store.ts';
 import type { Project, Session, User } from './types.ts';
 
 const MINUTE = 60_000;
@@ -54,7 +56,7 @@ function agent(id: DemoSession['agent'], model: string): MachineAgentRecord {
  * A teammate's machine as the demo shows it. No runner serves it (it has no credential), so it keeps
  * what it shows; people only see it through the sessions on it.
  */
-function machine(store: Store, owner: User, name: string, online: boolean, lastSeenMin: number): MachineRecord {
+function machine(store: StoreCore, owner: User, name: string, online: boolean, lastSeenMin: number): MachineRecord {
   const now = store.nowMs();
   const record: MachineRecord = {
     id: newId('m'),
@@ -75,7 +77,7 @@ function machine(store: Store, owner: User, name: string, online: boolean, lastS
     slots: 1,
     labels: [],
   };
-  store.machines.machines.set(record.id, record);
+  insertMachine(store, record);
   return record;
 }
 
@@ -90,7 +92,7 @@ function branchOf(title: string, id: string): string {
   return `dore/${slug}-${id.slice(-5).toLowerCase()}`;
 }
 
-function addDemoSession(store: Store, log: LogEntry[], d: DemoSession): Session {
+function addDemoSession(store: StoreCore, log: LogEntry[], d: DemoSession): Session {
   const now = store.nowMs();
   const at = (minutes: number) => new Date(now - minutes * MINUTE).toISOString();
   const id = newId('s');
@@ -104,7 +106,7 @@ function addDemoSession(store: Store, log: LogEntry[], d: DemoSession): Session 
     project_id: d.project.id,
     title: d.title,
     state: d.state,
-    owner: store.person(d.owner.id),
+    owner: person(store, d.owner.id),
     agent: d.agent,
     agent_name: AGENTS[d.agent],
     machine: { id: d.machine.id, name: d.machine.name, online: d.machine.online },
@@ -118,7 +120,7 @@ function addDemoSession(store: Store, log: LogEntry[], d: DemoSession): Session 
     bot: null,
     asked_from: null,
     audience: d.audience,
-    shared_with: (d.sharedWith ?? []).map((u) => store.person(u.id)),
+    shared_with: (d.sharedWith ?? []).map((u) => person(store, u.id)),
     checklist: entries.length
       ? {
           done: entries.filter((e) => e.status === 'completed').length,
@@ -145,7 +147,7 @@ function addDemoSession(store: Store, log: LogEntry[], d: DemoSession): Session 
     shared_with: (d.sharedWith ?? []).map((u) => u.id),
     record: record as unknown as Record<string, unknown>,
   };
-  store.sessionArea.work.set(id, {
+  insertSessionWork(store, id, {
     first_prompt: d.prompt,
     model: null,
     effort: null,
@@ -155,9 +157,9 @@ function addDemoSession(store: Store, log: LogEntry[], d: DemoSession): Session 
     turn: null,
     timeline: [{ state: 'starting', at: now - d.started * MINUTE }, { state: d.state, at: now - d.changed * MINUTE }],
   });
-  store.addSession(session);
+  addSession(store, session);
   const events: [number, Update][] = [[d.started, { type: 'prompt', text: d.prompt, attached: [] }], ...d.events];
-  for (const [minutes, update] of events) store.appendSessionEvent(id, { update }).created_at = at(minutes);
+  for (const [minutes, update] of events) appendSessionEvent(store, id, { update }).created_at = at(minutes);
   const payload = {
     session_id: id,
     agent: d.agent,
@@ -183,8 +185,8 @@ interface LogEntry {
   minutes: number;
 }
 
-function findTaskTitle(store: Store, project: Project, number: number): string | null {
-  for (const event of store.events.get(project.id) ?? []) {
+function findTaskTitle(store: StoreCore, project: Project, number: number): string | null {
+  for (const event of eventsOf(store, project.id)) {
     if (event.kind === 'task.created' && event.payload.number === number) return String(event.payload.title);
   }
   return null;
@@ -201,7 +203,7 @@ export interface DemoPeople {
   priya: User;
 }
 
-export function seedSessions(store: Store, people: DemoPeople, storefront: Project, billing: Project): void {
+export function seedSessions(store: StoreCore, people: DemoPeople, storefront: Project, billing: Project): void {
   const { robin, maya, tomas, priya } = people;
   const robinsDesk = machine(store, robin, 'Robin’s desktop', false, 35);
   const mayasBox = machine(store, maya, 'Maya’s workstation', true, 0);
@@ -403,6 +405,6 @@ export function seedSessions(store: Store, people: DemoPeople, storefront: Proje
 
   const now = store.nowMs();
   for (const e of log.sort((a, b) => b.minutes - a.minutes)) {
-    store.appendEvent(e.project.id, e.kind, e.actor, e.payload, new Date(now - e.minutes * MINUTE).toISOString());
+    appendEvent(store, e.project.id, e.kind, e.actor, e.payload, new Date(now - e.minutes * MINUTE).toISOString());
   }
 }

@@ -1,7 +1,11 @@
-import { createProject, createWorkspace, setProjectStatus } from './projects.ts';
+import { createUser, person as personOf } from './auth.ts';
+import type { StoreCore } from './core.ts';
+import { addConversation } from './conversations.ts';
+import { appendEvent, eventsOf } from './event-log.ts';
+import { addProjectMember, createProject, setProjectStatus } from './projects.ts';
 import { hashPasswordSync } from './secrets.ts';
 import { seedSessions } from './seed-sessions.ts';
-import type { Store } from './store.ts';
+import { addMember, createWorkspace, membersOf } from './workspaces.ts';
 
 export const DEMO_EMAIL = 'demo@dovrel.test';
 export const DEFAULT_DEMO_PASSWORD = 'dore-demo-2026';
@@ -29,7 +33,7 @@ function cachedHash(password: string): string {
   return hash;
 }
 
-export function seedFor(name: SeedName, password = demoPassword()): (store: Store) => void {
+export function seedFor(name: SeedName, password = demoPassword()): (store: StoreCore) => void {
   if (name === 'empty') return () => {};
   return (store) => seedDemo(store, password, name === 'demo');
 }
@@ -38,12 +42,12 @@ export function seedFor(name: SeedName, password = demoPassword()): (store: Stor
  * Northwind Labs: five people, three projects with goals and a couple of weeks of history, and agent
  * sessions in every state, so the first screen has something to show. Times are relative to now.
  */
-export function seedDemo(store: Store, password: string, withSessions = true): void {
+export function seedDemo(store: StoreCore, password: string, withSessions = true): void {
   const now = store.nowMs();
   const ago = (ms: number) => new Date(now - ms).toISOString();
   const hash = cachedHash(password);
   const person = (email: string, display_name: string) =>
-    store.createUser({ email, display_name, password_hash: hash, email_confirmed: true });
+    createUser(store, { email, display_name, password_hash: hash, email_confirmed: true });
 
   const robin = person(DEMO_EMAIL, 'Robin Hale');
   const maya = person('maya@dovrel.test', 'Maya Lindqvist');
@@ -52,12 +56,12 @@ export function seedDemo(store: Store, password: string, withSessions = true): v
   const jonas = person('jonas@dovrel.test', 'Jonas Weber');
 
   const northwind = createWorkspace(store, robin.id, 'Northwind Labs');
-  store.addMember(northwind.id, maya.id, 'admin');
-  store.addMember(northwind.id, tomas.id, 'member');
-  store.addMember(northwind.id, priya.id, 'member');
-  store.addMember(northwind.id, jonas.id, 'guest');
+  addMember(store, northwind.id, maya.id, 'admin');
+  addMember(store, northwind.id, tomas.id, 'member');
+  addMember(store, northwind.id, priya.id, 'member');
+  addMember(store, northwind.id, jonas.id, 'guest');
   const joined = (days: number) => ago(days * DAY);
-  for (const m of store.membersOf(northwind.id)) m.joined_at = joined(m.user_id === robin.id ? 30 : 28);
+  for (const m of membersOf(store, northwind.id)) m.joined_at = joined(m.user_id === robin.id ? 30 : 28);
 
   // Storefront: the busiest project, open to the workspace, with the guest added.
   const storefront = createProject(
@@ -74,10 +78,10 @@ export function seedDemo(store: Store, password: string, withSessions = true): v
     },
     ago(14 * DAY),
   );
-  store.addProjectMember(storefront.id, jonas.id, 'member', robin.id);
+  addProjectMember(store, storefront.id, jonas.id, 'member', robin.id);
   const s = (kind: string, actor: string, payload: Record<string, unknown>, at: number) =>
-    store.appendEvent(storefront.id, kind, actor, payload, ago(at));
-  s('project.person_added', robin.id, { person: store.person(jonas.id), role: 'member' }, 13 * DAY);
+    appendEvent(store, storefront.id, kind, actor, payload, ago(at));
+  s('project.person_added', robin.id, { person: personOf(store, jonas.id), role: 'member' }, 13 * DAY);
   s('task.created', maya.id, { number: 1, title: 'Cart drawer loses items after signing in' }, 12 * DAY);
   s('task.claimed', tomas.id, { number: 1, title: 'Cart drawer loses items after signing in' }, 12 * DAY - 2 * HOUR);
   s('thread.started', maya.id, { thread_id: 't_checkout', title: 'Checkout: one page or three steps?' }, 11 * DAY);
@@ -109,7 +113,7 @@ export function seedDemo(store: Store, password: string, withSessions = true): v
     ago(21 * DAY),
   );
   const b = (kind: string, actor: string, payload: Record<string, unknown>, at: number) =>
-    store.appendEvent(billing.id, kind, actor, payload, ago(at));
+    appendEvent(store, billing.id, kind, actor, payload, ago(at));
   b('decision.recorded', maya.id, { text: 'Amounts are kept in cents, as integers, with the currency beside them.' }, 20 * DAY);
   b('task.created', maya.id, { number: 1, title: 'Move invoice PDFs to the new template' }, 18 * DAY);
   b('task.claimed', tomas.id, { number: 1, title: 'Move invoice PDFs to the new template' }, 17 * DAY);
@@ -133,19 +137,19 @@ export function seedDemo(store: Store, password: string, withSessions = true): v
     },
     ago(9 * DAY),
   );
-  store.addProjectMember(mobile.id, priya.id, 'member', robin.id);
+  addProjectMember(store, mobile.id, priya.id, 'member', robin.id);
   const m = (kind: string, actor: string, payload: Record<string, unknown>, at: number) =>
-    store.appendEvent(mobile.id, kind, actor, payload, ago(at));
-  m('project.person_added', robin.id, { person: store.person(priya.id), role: 'member' }, 9 * DAY - HOUR);
+    appendEvent(store, mobile.id, kind, actor, payload, ago(at));
+  m('project.person_added', robin.id, { person: personOf(store, priya.id), role: 'member' }, 9 * DAY - HOUR);
   m('task.created', priya.id, { number: 1, title: 'Sketch the reorder flow' }, 8 * DAY);
   m('task.completed', priya.id, { number: 1, title: 'Sketch the reorder flow' }, 6 * DAY);
   setProjectStatus(store, robin.id, mobile.id, 'paused');
-  const paused = store.events.get(mobile.id)!.at(-1)!;
+  const paused = eventsOf(store, mobile.id).at(-1)!;
   paused.created_at = ago(3 * DAY);
   mobile.status_changed_at = paused.created_at;
 
-  store.addConversation(northwind.id, [robin.id, maya.id]);
-  store.addConversation(northwind.id, [robin.id, tomas.id]);
+  addConversation(store, northwind.id, [robin.id, maya.id]);
+  addConversation(store, northwind.id, [robin.id, tomas.id]);
 
   if (withSessions) seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
 }

@@ -1,11 +1,17 @@
 // Agent sessions: the record, the seven states and the rules of who may open and steer them.
 import { badRequest, conflict, forbidden, notFound } from '../http/errors.ts';
 import { sessionName } from '../text/session-name.ts';
+import { firstName, person } from './auth.ts';
+import { defineDomain, type StoreCore } from './core.ts';
+import { appendEvent } from './event-log.ts';
 import { machineOf, mayUseMachine, runnerLink, type MachineRecord } from './machines.ts';
+import { canOpen, projectById } from './projects.ts';
 import { newId } from './secrets.ts';
-import type { Store } from './store.ts';
-import type { Person, Project, Session } from './types.ts';
-import { tasksFromLog } from './views.ts';
+import { tasksFromLog } from './tasks.ts';
+import type { Person, Project, Session, SessionEvent } from './types.ts';
+import { membership } from './workspaces.ts';
+
+export { firstName };
 
 export type SessionState = 'starting' | 'running' | 'waiting_on_you' | 'idle' | 'machine_offline' | 'failed' | 'ended';
 export type Audience = 'owner' | 'people' | 'project';
@@ -67,50 +73,91 @@ export interface SessionWork {
   timeline: { state: SessionState; at: number }[];
 }
 
-export interface SessionTemplate {
-  id: string;
-  project_id: string;
-  name: string;
-  body: string;
-  made_by: string;
-  created_at: string;
+export const sessionsDomain = defineDomain({
+  name: 'sessions',
+  empty: () => ({
+    sessions: new Map<string, Session>(),
+    /** Each session's events, in seq order. */
+    events: new Map<string, SessionEvent[]>(),
+    /** What the server keeps beside each record. */
+    work: new Map<string, SessionWork>(),
+  }),
+});
+
+const state = (core: StoreCore) => core.state(sessionsDomain);
+
+export function sessionById(core: StoreCore, sessionId: string): Session | undefined {
+  return state(core).sessions.get(sessionId);
 }
 
-/** The sessions area of the store: work beside the records, and the project templates. */
-export class SessionArea {
-  work = new Map<string, SessionWork>();
-  templates: SessionTemplate[] = [];
+export function allSessions(core: StoreCore): Session[] {
+  return [...state(core).sessions.values()];
+}
 
-  clear(): void {
-    this.work.clear();
-    this.templates = [];
-  }
+export function sessionEventsOf(core: StoreCore, sessionId: string): readonly SessionEvent[] {
+  return state(core).events.get(sessionId) ?? [];
+}
+
+/** Adds a session record (the stream side); startSession is how people start one. */
+export function addSession(core: StoreCore, session: Session): void {
+  state(core).sessions.set(session.id, session);
+  state(core).events.set(session.id, []);
+  core.emit({ type: 'session', session });
+}
+
+export function updateSession(core: StoreCore, sessionId: string, record: Record<string, unknown>): void {
+  const session = sessionById(core, sessionId);
+  if (!session) throw notFound('That session does not exist.');
+  session.record = { ...session.record, ...record };
+  core.emit({ type: 'session', session });
+}
+
+export function appendSessionEvent(core: StoreCore, sessionId: string, fields: Record<string, unknown>): SessionEvent {
+  const log = state(core).events.get(sessionId);
+  if (!log) throw notFound('That session does not exist.');
+  const event: SessionEvent = {
+    ...fields,
+    seq: log.length ? log[log.length - 1].seq + 1 : 1,
+    session_id: sessionId,
+    created_at: core.now(),
+  };
+  log.push(event);
+  core.emit({ type: 'session_event', session_id: sessionId, event });
+  return event;
+}
+
+export function canOpenSession(core: StoreCore, userId: string, session: Session): boolean {
+  const project = projectById(core, session.project_id);
+  if (!project || !canOpen(core, userId, project)) return false;
+  if (session.audience === 'people' && session.shared_with?.includes(userId)) return true;
+  return session.owner_id === userId || session.audience === 'project';
 }
 
 export const recordOf = (session: Session): SessionRecord => session.record as unknown as SessionRecord;
 
-export function workOf(store: Store, sessionId: string): SessionWork {
-  const work = store.sessionArea.work.get(sessionId);
+/** What the server keeps beside a session made whole elsewhere (the demo seed). */
+export function insertSessionWork(core: StoreCore, sessionId: string, work: SessionWork): void {
+  state(core).work.set(sessionId, work);
+}
+
+export function workOf(core: StoreCore, sessionId: string): SessionWork {
+  const work = state(core).work.get(sessionId);
   if (!work) throw notFound('That session does not exist.');
   return work;
 }
 
 /** The session when the person may open it; 404 otherwise, the same as for an unknown id. */
-export function openSession(store: Store, userId: string, sessionId: string): Session {
-  const session = store.sessions.get(sessionId);
-  if (!session || !store.canOpenSession(userId, session)) throw notFound('That session does not exist, or you cannot open it.');
+export function openSession(core: StoreCore, userId: string, sessionId: string): Session {
+  const session = sessionById(core, sessionId);
+  if (!session || !canOpenSession(core, userId, session)) throw notFound('That session does not exist, or you cannot open it.');
   return session;
 }
 
-export function firstName(person: Person): string {
-  return person.display_name.split(' ')[0] || person.display_name;
-}
-
 /** Owner-only controls: others get a refusal that names the owner. */
-export function ownSession(store: Store, userId: string, sessionId: string, doing: string): Session {
-  const session = openSession(store, userId, sessionId);
+export function ownSession(core: StoreCore, userId: string, sessionId: string, doing: string): Session {
+  const session = openSession(core, userId, sessionId);
   if (session.owner_id !== userId) {
-    throw forbidden(`Only ${firstName(store.person(session.owner_id))} can ${doing}: it is their session.`);
+    throw forbidden(`Only ${firstName(person(core, session.owner_id))} can ${doing}: it is their session.`);
   }
   return session;
 }
@@ -128,29 +175,29 @@ function eventPayload(record: SessionRecord): Record<string, unknown> {
   };
 }
 
-export function projectEvent(store: Store, session: Session, kind: string, actorId: string | null, extra: Record<string, unknown> = {}): void {
-  store.appendEvent(session.project_id, kind, actorId, { ...eventPayload(recordOf(session)), ...extra });
+export function projectEvent(core: StoreCore, session: Session, kind: string, actorId: string | null, extra: Record<string, unknown> = {}): void {
+  appendEvent(core, session.project_id, kind, actorId, { ...eventPayload(recordOf(session)), ...extra });
 }
 
-export function update(store: Store, sessionId: string, fields: Partial<SessionRecord>): void {
-  store.updateSession(sessionId, { ...fields, updated_at: store.now() });
+export function update(core: StoreCore, sessionId: string, fields: Partial<SessionRecord>): void {
+  updateSession(core, sessionId, { ...fields, updated_at: core.now() });
 }
 
 /** Moves a session to a state, tells the project, and writes ended and failed into its events. */
-export function setState(store: Store, session: Session, state: SessionState, detail: string | null = null): void {
+export function setState(core: StoreCore, session: Session, state: SessionState, detail: string | null = null): void {
   const before = recordOf(session).state;
   if (before === state) return;
-  update(store, session.id, { state });
-  workOf(store, session.id).timeline.push({ state, at: store.nowMs() });
+  update(core, session.id, { state });
+  workOf(core, session.id).timeline.push({ state, at: core.nowMs() });
   if (state === 'failed' || state === 'ended') {
-    store.appendSessionEvent(session.id, { update: state === 'failed' ? { type: 'state', state, detail } : { type: 'state', state } });
+    appendSessionEvent(core, session.id, { update: state === 'failed' ? { type: 'state', state, detail } : { type: 'state', state } });
   }
-  if (state !== 'ended') projectEvent(store, session, 'session.state_changed', null, detail ? { detail } : {});
+  if (state !== 'ended') projectEvent(core, session, 'session.state_changed', null, detail ? { detail } : {});
 }
 
-export function taskOf(store: Store, project: Project, number: number | null): SessionRecord['task'] {
+export function taskOf(core: StoreCore, project: Project, number: number | null): SessionRecord['task'] {
   if (number === null) return null;
-  const task = tasksFromLog(store, project.id).get(number);
+  const task = tasksFromLog(core, project.id).get(number);
   if (!task) throw notFound(`${project.key}-${number} is not a task of ${project.name}.`);
   return { number, key: `${project.key}-${number}`, title: task.title };
 }
@@ -185,25 +232,25 @@ export interface StartInput {
   attached: Attached[];
 }
 
-export function startSession(store: Store, userId: string, project: Project, input: StartInput, continues?: Session): Session {
-  const machine = machineOf(store, input.machine_id);
-  if (!machine || !mayUseMachine(store, userId, machine)) throw notFound('That machine does not exist, or it is not yours.');
+export function startSession(core: StoreCore, userId: string, project: Project, input: StartInput, continues?: Session): Session {
+  const machine = machineOf(core, input.machine_id);
+  if (!machine || !mayUseMachine(core, userId, machine)) throw notFound('That machine does not exist, or it is not yours.');
   const agent = machine.agents.find((a) => a.id === input.agent);
   if (!agent) throw badRequest(`${machine.name} has no agent “${input.agent}”. Pick one it has.`);
   if (input.folder !== '' && !machine.shares.includes(input.folder)) {
     throw badRequest(`${machine.name} does not share ${input.folder}. Share it with dovrel machine share ${input.folder}, then restart its runner.`);
   }
-  const task = taskOf(store, project, input.task_number);
+  const task = taskOf(core, project, input.task_number);
   const earlier = continues ? recordOf(continues) : null;
   const id = newId('s');
-  const now = store.now();
+  const now = core.now();
   const title = earlier ? earlier.title : input.title || titleFromPrompt(input.prompt);
   const record: SessionRecord = {
     id,
     project_id: project.id,
     title,
     state: 'starting',
-    owner: store.person(userId),
+    owner: person(core, userId),
     agent: agent.id,
     agent_name: agent.name,
     machine: { id: machine.id, name: machine.name, online: machine.online },
@@ -239,7 +286,7 @@ export function startSession(store: Store, userId: string, project: Project, inp
     shared_with: record.shared_with.map((p) => p.id),
     record: record as unknown as Record<string, unknown>,
   };
-  store.sessionArea.work.set(id, {
+  state(core).work.set(id, {
     first_prompt: input.prompt,
     model: input.model ?? null,
     effort: input.effort ?? null,
@@ -247,34 +294,34 @@ export function startSession(store: Store, userId: string, project: Project, inp
     queued: null,
     open_ask: null,
     turn: null,
-    timeline: [{ state: 'starting', at: store.nowMs() }],
+    timeline: [{ state: 'starting', at: core.nowMs() }],
   });
-  store.addSession(session);
-  projectEvent(store, session, 'session.started', userId);
-  dispatchTurn(store, session, input.prompt, input.attached, true);
+  addSession(core, session);
+  projectEvent(core, session, 'session.started', userId);
+  dispatchTurn(core, session, input.prompt, input.attached, true);
   return session;
 }
 
 /** Hands a turn to the runner: the prompt joins the events, and the runner gets all it needs to play it. */
-export function dispatchTurn(store: Store, session: Session, text: string, attached: Attached[], first: boolean): void {
+export function dispatchTurn(core: StoreCore, session: Session, text: string, attached: Attached[], first: boolean): void {
   const record = recordOf(session);
-  const work = workOf(store, session.id);
-  store.appendSessionEvent(session.id, { update: { type: 'prompt', text, attached } });
+  const work = workOf(core, session.id);
+  appendSessionEvent(core, session.id, { update: { type: 'prompt', text, attached } });
   work.turn = { text, first, taken: false };
-  const machine = record.machine ? machineOf(store, record.machine.id) : undefined;
+  const machine = record.machine ? machineOf(core, record.machine.id) : undefined;
   if (!machine?.online) {
-    setState(store, session, 'machine_offline');
+    setState(core, session, 'machine_offline');
     return;
   }
-  setState(store, session, first ? 'starting' : 'running');
-  sendTurn(store, session, machine);
+  setState(core, session, first ? 'starting' : 'running');
+  sendTurn(core, session, machine);
 }
 
-export function sendTurn(store: Store, session: Session, machine: MachineRecord): void {
+export function sendTurn(core: StoreCore, session: Session, machine: MachineRecord): void {
   const record = recordOf(session);
-  const work = workOf(store, session.id);
+  const work = workOf(core, session.id);
   if (!work.turn) return;
-  runnerLink(store)?.send(machine.id, {
+  runnerLink(core)?.send(machine.id, {
     type: 'turn',
     session: {
       id: session.id,
@@ -291,13 +338,13 @@ export function sendTurn(store: Store, session: Session, machine: MachineRecord)
     first: work.turn.first,
     resumes: work.turn.resumes ?? 0,
     // Turns are counted by the prompts so far, so a restarted runner numbers on where it was.
-    number: (store.sessionEvents.get(session.id) ?? []).filter((e) => (e.update as { type?: string } | undefined)?.type === 'prompt').length,
+    number: sessionEventsOf(core, session.id).filter((e) => (e.update as { type?: string } | undefined)?.type === 'prompt').length,
   });
 }
 
 /** The steps of the turn in flight that never finished. */
-function openSteps(store: Store, sessionId: string): string[] {
-  const events = store.sessionEvents.get(sessionId) ?? [];
+function openSteps(core: StoreCore, sessionId: string): string[] {
+  const events = sessionEventsOf(core, sessionId);
   let from = events.length;
   while (from > 0 && (events[from - 1].update as { type?: string } | undefined)?.type !== 'prompt') from--;
   const open = new Set<string>();
@@ -315,43 +362,43 @@ function openSteps(store: Store, sessionId: string): string[] {
  * The machine came back after going away in the middle of a turn: the steps it left open are
  * closed, an open question is dropped, a line says what happened, and the turn plays on.
  */
-export function resumeCutOff(store: Store, session: Session, machine: MachineRecord): void {
-  const work = workOf(store, session.id);
+export function resumeCutOff(core: StoreCore, session: Session, machine: MachineRecord): void {
+  const work = workOf(core, session.id);
   if (!work.turn) return;
-  for (const id of openSteps(store, session.id)) {
-    store.appendSessionEvent(session.id, { update: { type: 'tool_update', id, status: 'failed', output: `Cut off when ${machine.name} went offline.` } });
+  for (const id of openSteps(core, session.id)) {
+    appendSessionEvent(core, session.id, { update: { type: 'tool_update', id, status: 'failed', output: `Cut off when ${machine.name} went offline.` } });
   }
   if (work.open_ask) {
-    store.appendSessionEvent(session.id, { update: { type: 'permission_resolved', request_id: work.open_ask.request_id, option_id: null } });
+    appendSessionEvent(core, session.id, { update: { type: 'permission_resolved', request_id: work.open_ask.request_id, option_id: null } });
     work.open_ask = null;
   }
-  store.appendSessionEvent(session.id, {
+  appendSessionEvent(core, session.id, {
     update: { type: 'error', message: `${machine.name} went offline in the middle of this turn. It is back, so the agent picks up where it stopped.` },
   });
   work.turn = { ...work.turn, taken: false, resumes: (work.turn.resumes ?? 0) + 1 };
-  setState(store, session, 'running');
-  sendTurn(store, session, machine);
+  setState(core, session, 'running');
+  sendTurn(core, session, machine);
 }
 
 /** The session became idle: the queued message, if any, goes now. */
-export function turnOver(store: Store, session: Session, state: 'idle' | 'failed', detail: string | null): void {
-  const work = workOf(store, session.id);
+export function turnOver(core: StoreCore, session: Session, state: 'idle' | 'failed', detail: string | null): void {
+  const work = workOf(core, session.id);
   work.turn = null;
   if (work.open_ask) {
-    store.appendSessionEvent(session.id, { update: { type: 'permission_resolved', request_id: work.open_ask.request_id, option_id: null } });
+    appendSessionEvent(core, session.id, { update: { type: 'permission_resolved', request_id: work.open_ask.request_id, option_id: null } });
     work.open_ask = null;
   }
-  setState(store, session, state, detail);
+  setState(core, session, state, detail);
   if (state === 'idle' && work.queued) {
     const queued = work.queued;
     work.queued = null;
-    dispatchTurn(store, session, queued.text, queued.attached, false);
+    dispatchTurn(core, session, queued.text, queued.attached, false);
   }
 }
 
 // Steering, by the owner
 
-export function prompt(store: Store, session: Session, text: string, attached: Attached[]): void {
+export function prompt(core: StoreCore, session: Session, text: string, attached: Attached[]): void {
   const state = recordOf(session).state;
   if (state !== 'idle') {
     throw conflict(
@@ -363,101 +410,101 @@ export function prompt(store: Store, session: Session, text: string, attached: A
       'not_idle',
     );
   }
-  dispatchTurn(store, session, text, attached, false);
+  dispatchTurn(core, session, text, attached, false);
 }
 
-export function queue(store: Store, session: Session, text: string, attached: Attached[]): void {
+export function queue(core: StoreCore, session: Session, text: string, attached: Attached[]): void {
   const state = recordOf(session).state;
   if (!isLive(state)) throw conflict('This session has ended, so nothing more can be sent here.', 'ended');
-  const work = workOf(store, session.id);
+  const work = workOf(core, session.id);
   work.queued = { text, attached };
   if (state === 'idle') {
     work.queued = null;
-    dispatchTurn(store, session, text, attached, false);
+    dispatchTurn(core, session, text, attached, false);
   }
 }
 
-export function answer(store: Store, session: Session, requestId: string, optionId: string | null): void {
-  const work = workOf(store, session.id);
+export function answer(core: StoreCore, session: Session, requestId: string, optionId: string | null): void {
+  const work = workOf(core, session.id);
   const ask = work.open_ask;
   if (!ask || ask.request_id !== requestId) throw conflict('That question is not open any more.', 'not_open');
   if (optionId !== null && !ask.options.some((o) => o.id === optionId)) throw badRequest('That answer is not one of the choices.');
   work.open_ask = null;
-  store.appendSessionEvent(session.id, { update: { type: 'permission_resolved', request_id: requestId, option_id: optionId } });
+  appendSessionEvent(core, session.id, { update: { type: 'permission_resolved', request_id: requestId, option_id: optionId } });
   const machine = recordOf(session).machine;
-  if (machine) runnerLink(store)?.send(machine.id, { type: 'answer', session_id: session.id, request_id: requestId, option_id: optionId });
-  if (recordOf(session).state === 'waiting_on_you') setState(store, session, 'running');
+  if (machine) runnerLink(core)?.send(machine.id, { type: 'answer', session_id: session.id, request_id: requestId, option_id: optionId });
+  if (recordOf(session).state === 'waiting_on_you') setState(core, session, 'running');
 }
 
-export function cancel(store: Store, session: Session): void {
+export function cancel(core: StoreCore, session: Session): void {
   const record = recordOf(session);
   if (!ACTIVE.has(record.state)) throw conflict('Nothing is running to stop.', 'not_active');
-  if (record.machine) runnerLink(store)?.send(record.machine.id, { type: 'cancel', session_id: session.id });
+  if (record.machine) runnerLink(core)?.send(record.machine.id, { type: 'cancel', session_id: session.id });
 }
 
-export function rename(store: Store, session: Session, userId: string, title: string): void {
+export function rename(core: StoreCore, session: Session, userId: string, title: string): void {
   const from = recordOf(session).title;
   if (from === title) return;
-  update(store, session.id, { title });
-  store.appendSessionEvent(session.id, { update: { type: 'renamed', from } });
-  projectEvent(store, session, 'session.renamed', userId);
+  update(core, session.id, { title });
+  appendSessionEvent(core, session.id, { update: { type: 'renamed', from } });
+  projectEvent(core, session, 'session.renamed', userId);
 }
 
 /** The agent names its session once, at the start of its first turn. */
-export function agentNames(store: Store, session: Session, title: string): void {
-  update(store, session.id, { title });
-  projectEvent(store, session, 'session.renamed', null);
+export function agentNames(core: StoreCore, session: Session, title: string): void {
+  update(core, session.id, { title });
+  projectEvent(core, session, 'session.renamed', null);
 }
 
-export function setAudience(store: Store, session: Session, userId: string, audience: Audience, people: string[]): void {
-  const project = store.projects.get(session.project_id)!;
+export function setAudience(core: StoreCore, session: Session, userId: string, audience: Audience, people: string[]): void {
+  const project = projectById(core, session.project_id)!;
   const picked = [...new Set(people)];
   if (audience !== 'people' && picked.length > 0) throw badRequest('People are picked only for “people”.');
   if (audience === 'people') {
     if (picked.length === 0) throw badRequest('Pick at least one person, or make it private.');
     for (const id of picked) {
-      const member = store.membership(project.workspace_id, id);
-      if (id === session.owner_id || !member || member.role === 'guest' || !store.canOpen(id, project)) {
-        throw badRequest(`${store.person(id).display_name === 'Someone' ? 'That person' : store.person(id).display_name} cannot be picked: only people of ${project.name} who are not guests can.`);
+      const member = membership(core, project.workspace_id, id);
+      if (id === session.owner_id || !member || member.role === 'guest' || !canOpen(core, id, project)) {
+        throw badRequest(`${person(core, id).display_name === 'Someone' ? 'That person' : person(core, id).display_name} cannot be picked: only people of ${project.name} who are not guests can.`);
       }
     }
   }
   session.audience = audience;
   session.shared_with = picked;
-  update(store, session.id, { audience, shared_with: picked.map((id) => store.person(id)) });
-  projectEvent(store, session, 'session.audience_changed', userId);
+  update(core, session.id, { audience, shared_with: picked.map((id) => person(core, id)) });
+  projectEvent(core, session, 'session.audience_changed', userId);
 }
 
-export function endSession(store: Store, session: Session, userId: string | null): void {
+export function endSession(core: StoreCore, session: Session, userId: string | null): void {
   const record = recordOf(session);
   if (!isLive(record.state)) throw conflict('This session has ended already.', 'ended');
-  const work = workOf(store, session.id);
+  const work = workOf(core, session.id);
   work.queued = null;
   work.turn = null;
-  if (record.machine) runnerLink(store)?.send(record.machine.id, { type: 'end', session_id: session.id });
-  setState(store, session, 'ended');
+  if (record.machine) runnerLink(core)?.send(record.machine.id, { type: 'end', session_id: session.id });
+  setState(core, session, 'ended');
   work.open_ask = null;
-  projectEvent(store, session, 'session.ended', userId);
+  projectEvent(core, session, 'session.ended', userId);
 }
 
-export function continueSession(store: Store, session: Session, userId: string): string {
+export function continueSession(core: StoreCore, session: Session, userId: string): string {
   const record = recordOf(session);
   if (record.continued_in) return record.continued_in;
   if (isLive(record.state)) throw conflict('End this session before it is continued.', 'live');
   if (record.folder === '') throw conflict('The composer’s talk does not continue in a session.', 'words_only');
   if (record.branch_state !== 'open') throw conflict(`The branch ${record.branch} is ${record.branch_state}, so this session is not continued.`, 'branch_closed');
   if (!record.machine) throw conflict('Its machine was removed, so it cannot continue.', 'machine_removed');
-  const machine = machineOf(store, record.machine.id);
+  const machine = machineOf(core, record.machine.id);
   if (!machine?.online) throw conflict(`${record.machine.name} is offline.`, 'machine_offline');
-  const project = store.projects.get(session.project_id)!;
-  const work = workOf(store, session.id);
+  const project = projectById(core, session.project_id)!;
+  const work = workOf(core, session.id);
   const text = [
     `Carry on from the earlier session “${record.title}”. Its conversation is above and its branch ${record.branch} is yours now, as it was left.`,
     `It was asked: ${work.first_prompt}`,
     'Read what it did, then finish the work.',
   ].join('\n\n');
   const next = startSession(
-    store,
+    core,
     userId,
     project,
     {
@@ -472,31 +519,31 @@ export function continueSession(store: Store, session: Session, userId: string):
     },
     session,
   );
-  update(store, session.id, { continued_in: next.id });
+  update(core, session.id, { continued_in: next.id });
   return next.id;
 }
 
-export async function discardSession(store: Store, session: Session, userId: string): Promise<void> {
+export async function discardSession(core: StoreCore, session: Session, userId: string): Promise<void> {
   const record = recordOf(session);
   if (isLive(record.state)) throw conflict('End this session before its work is thrown away.', 'live');
   if (record.folder === '' || record.branch === '') throw conflict('This session has no branch to throw away.', 'no_branch');
   if (record.branch_state !== 'open') throw conflict(`The branch ${record.branch} is ${record.branch_state} already.`, 'branch_closed');
   if (record.continued_in) throw conflict('Its branch moved to the newer session.', 'continued');
-  const machine = record.machine ? machineOf(store, record.machine.id) : undefined;
+  const machine = record.machine ? machineOf(core, record.machine.id) : undefined;
   if (!machine?.online) throw conflict(`${record.machine?.name ?? 'Its machine'} is offline, so its branch cannot be thrown away now.`, 'machine_offline');
-  const reply = await runnerLink(store)!.request(machine.id, { type: 'discard', folder: record.folder, branch: record.branch, session_id: session.id });
+  const reply = await runnerLink(core)!.request(machine.id, { type: 'discard', folder: record.folder, branch: record.branch, session_id: session.id });
   if (reply.ok !== true) throw conflict(typeof reply.message === 'string' ? reply.message : 'The branch could not be thrown away.', 'runner_failed');
-  const current = store.sessions.get(session.id);
+  const current = sessionById(core, session.id);
   if (!current || recordOf(current).branch_state !== 'open') return;
-  update(store, session.id, { branch_state: 'discarded' });
-  projectEvent(store, session, 'session.discarded', userId);
+  update(core, session.id, { branch_state: 'discarded' });
+  projectEvent(core, session, 'session.discarded', userId);
 }
 
 /** Agent settings change between turns: the new choice joins the events as the agent's options. */
-export function setAgentOption(store: Store, session: Session, optionId: string, value: string): void {
+export function setAgentOption(core: StoreCore, session: Session, optionId: string, value: string): void {
   const record = recordOf(session);
   if (record.state !== 'idle') throw conflict('Settings change between turns.', 'not_idle');
-  const events = store.sessionEvents.get(session.id) ?? [];
+  const events = sessionEventsOf(core, session.id);
   let options: Record<string, unknown>[] | null = null;
   for (let i = events.length - 1; i >= 0 && !options; i--) {
     const u = events[i].update as { type?: string; options?: unknown } | undefined;
@@ -507,24 +554,24 @@ export function setAgentOption(store: Store, session: Session, optionId: string,
   const choices = Array.isArray(option.choices) ? (option.choices as { value?: unknown }[]) : [];
   const allowed = option.switch === true ? ['true', 'false'] : choices.map((c) => String(c.value));
   if (!allowed.includes(value)) throw badRequest(`“${value}” is not a choice of ${String(option.name ?? optionId)}.`);
-  const work = workOf(store, session.id);
+  const work = workOf(core, session.id);
   if (option.category === 'model') work.model = value;
   if (option.category === 'thought_level') work.effort = value;
   if (option.category === 'mode') work.mode = value;
   const next = options.map((o) => (o.id === optionId ? { ...o, current: value } : o));
-  store.appendSessionEvent(session.id, { update: { type: 'agent_options', options: next } });
-  if (record.machine) runnerLink(store)?.send(record.machine.id, { type: 'option', session_id: session.id, option_id: optionId, value });
+  appendSessionEvent(core, session.id, { update: { type: 'agent_options', options: next } });
+  if (record.machine) runnerLink(core)?.send(record.machine.id, { type: 'option', session_id: session.id, option_id: optionId, value });
 }
 
 // Lists
 
 /** A project's sessions as the reader sees them: open records, and placeholders for the rest. */
-export function listItems(store: Store, userId: string, projectId: string): Record<string, unknown>[] {
-  const sessions = [...store.sessions.values()].filter((s) => s.project_id === projectId);
+export function listItems(core: StoreCore, userId: string, projectId: string): Record<string, unknown>[] {
+  const sessions = allSessions(core).filter((s) => s.project_id === projectId);
   sessions.sort((a, b) => recordOf(b).updated_at.localeCompare(recordOf(a).updated_at));
   return sessions.map((s) => {
     const r = recordOf(s);
-    if (store.canOpenSession(userId, s)) return { visibility: 'open', session: r };
+    if (canOpenSession(core, userId, s)) return { visibility: 'open', session: r };
     return {
       visibility: 'private',
       id: r.id,
@@ -534,15 +581,15 @@ export function listItems(store: Store, userId: string, projectId: string): Reco
       state: r.state,
       task: r.task,
       machine: r.machine?.name ?? null,
-      files_changed: filesChanged(store, s.id),
+      files_changed: filesChanged(core, s.id),
       created_at: r.created_at,
       updated_at: r.updated_at,
     };
   });
 }
 
-function filesChanged(store: Store, sessionId: string): number {
-  const events = store.sessionEvents.get(sessionId) ?? [];
+function filesChanged(core: StoreCore, sessionId: string): number {
+  const events = sessionEventsOf(core, sessionId);
   for (let i = events.length - 1; i >= 0; i--) {
     const u = events[i].update as { type?: string; files?: unknown } | undefined;
     if (u?.type === 'changes' && Array.isArray(u.files)) return u.files.length;
@@ -550,10 +597,42 @@ function filesChanged(store: Store, sessionId: string): number {
   return 0;
 }
 
-export function recentSessions(store: Store, userId: string, projectId: string): { session: SessionRecord; prompt: string }[] {
-  return [...store.sessions.values()]
+export function recentSessions(core: StoreCore, userId: string, projectId: string): { session: SessionRecord; prompt: string }[] {
+  return allSessions(core)
     .filter((s) => s.project_id === projectId && s.owner_id === userId && !recordOf(s).continues)
     .sort((a, b) => recordOf(b).created_at.localeCompare(recordOf(a).created_at))
     .slice(0, 10)
-    .map((s) => ({ session: recordOf(s), prompt: workOf(store, s.id).first_prompt }));
+    .map((s) => ({ session: recordOf(s), prompt: workOf(core, s.id).first_prompt }));
+}
+
+// Machines, as their sessions see them
+
+export function sessionsOnMachine(core: StoreCore, machineId: string): Session[] {
+  return allSessions(core).filter((s) => recordOf(s).machine?.id === machineId);
+}
+
+/** How many of a machine's sessions are active now. */
+export function busySessionsOn(core: StoreCore, machineId: string): number {
+  return sessionsOnMachine(core, machineId).filter((s) => ACTIVE.has(recordOf(s).state)).length;
+}
+
+/** Sessions show their machine's new name. */
+export function showMachineName(core: StoreCore, machine: MachineRecord): void {
+  for (const session of sessionsOnMachine(core, machine.id)) {
+    const shown = recordOf(session).machine!;
+    updateSession(core, session.id, { machine: { ...shown, name: machine.name } });
+  }
+}
+
+/** The machine was removed: each of its sessions is told (to stop it), then loses its machine. */
+export function machineGone(core: StoreCore, machineId: string, onSessionStops: (sessionId: string) => void): void {
+  for (const session of sessionsOnMachine(core, machineId)) {
+    onSessionStops(session.id);
+    updateSession(core, session.id, { machine: null });
+  }
+}
+
+/** Every state change of a session, for the machine activity chart. */
+export function timelineOf(core: StoreCore, sessionId: string): readonly { state: SessionState; at: number }[] {
+  return state(core).work.get(sessionId)?.timeline ?? [];
 }

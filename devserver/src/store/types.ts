@@ -1,4 +1,5 @@
-// Records the development server keeps in memory. Wire shapes are built from these in views.ts.
+// Records the development server keeps in memory, shared by the domains. Wire shapes are built from
+// these in each domain and in views.ts.
 
 export type WorkspaceRole = 'admin' | 'member' | 'guest';
 export type ProjectRole = 'admin' | 'member';

@@ -1,7 +1,8 @@
 import type { WebSocket } from 'ws';
 import { hashToken } from '../store/secrets.ts';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import type { StoreChange, User } from '../store/types.ts';
+import { userForToken } from '../store/auth.ts';
 
 // A hello must come soon after opening; after that the client pings every 25 seconds, so three
 // missed pings mean it is gone.
@@ -24,7 +25,7 @@ export abstract class StreamConnection {
 
   constructor(
     protected readonly ws: WebSocket,
-    protected readonly store: Store,
+    protected readonly store: StoreCore,
   ) {
     ws.on('message', (data, isBinary) => {
       try {
@@ -82,7 +83,7 @@ export abstract class StreamConnection {
   private hello(message: Incoming): void {
     this.greeted = true;
     const token = typeof message.token === 'string' ? message.token : '';
-    const user = this.store.userForToken(token);
+    const user = userForToken(this.store, token);
     if (!user) return this.refuse();
     this.user = user;
     this.tokenHash = hashToken(token);

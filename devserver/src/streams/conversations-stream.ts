@@ -1,7 +1,9 @@
 import type { WebSocket } from 'ws';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import type { StoreChange, User } from '../store/types.ts';
 import { StreamConnection, type Incoming } from './connection.ts';
+import { conversationById } from '../store/conversations.ts';
+import { membership } from '../store/workspaces.ts';
 
 /** Who has a conversations stream open, per workspace: that is who is "here". */
 export class Presence {
@@ -39,7 +41,7 @@ export class Presence {
 export class ConversationsStream extends StreamConnection {
   constructor(
     ws: WebSocket,
-    store: Store,
+    store: StoreCore,
     private readonly workspaceId: string,
     private readonly presence: Presence,
   ) {
@@ -55,7 +57,7 @@ export class ConversationsStream extends StreamConnection {
   }
 
   protected start(user: User): void {
-    if (!this.store.membership(this.workspaceId, user.id)) return this.refuse();
+    if (!membership(this.store, this.workspaceId, user.id)) return this.refuse();
     this.send({ type: 'ready' });
     this.presence.join(this.workspaceId, this);
   }
@@ -67,14 +69,14 @@ export class ConversationsStream extends StreamConnection {
         this.send({ type: 'changed', conversation_id: conversation.id });
       }
     } else if (change.type === 'access' && change.workspace_id === this.workspaceId) {
-      if (!this.store.membership(this.workspaceId, this.userId)) this.refuse();
+      if (!membership(this.store, this.workspaceId, this.userId)) this.refuse();
     }
   }
 
   /** "typing" goes to the others in that conversation who have the stream open. */
   protected received(message: Incoming): void {
     if (message.type !== 'typing' || typeof message.conversation_id !== 'string') return;
-    const conversation = this.store.conversations.get(message.conversation_id);
+    const conversation = conversationById(this.store, message.conversation_id);
     if (!conversation || conversation.workspace_id !== this.workspaceId) return;
     if (!conversation.people.includes(this.userId)) return;
     for (const other of this.presence.streams(this.workspaceId)) {

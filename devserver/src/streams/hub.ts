@@ -3,7 +3,7 @@ import type { Duplex } from 'node:stream';
 import { WebSocketServer, type WebSocket } from 'ws';
 import { isAllowedOrigin } from '../http/cors.ts';
 import type { RequestLog } from '../http/request-log.ts';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import { ConversationsStream, Presence } from './conversations-stream.ts';
 import { ProjectStream } from './project-stream.ts';
 import { SessionStream } from './session-stream.ts';
@@ -44,7 +44,7 @@ export class StreamHub {
   private readonly sockets = new Set<WebSocket>();
 
   constructor(
-    private readonly store: Store,
+    private readonly store: StoreCore,
     private readonly requests: RequestLog,
   ) {}
 

@@ -1,21 +1,23 @@
 import type { WebSocket } from 'ws';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import type { StoreChange, User } from '../store/types.ts';
 import { isCursor, StreamConnection } from './connection.ts';
+import { eventsAfter } from '../store/event-log.ts';
+import { canOpen, projectById } from '../store/projects.ts';
 
 /** A project's event log: everything after the cursor in order, "caught_up", then each new event. */
 export class ProjectStream extends StreamConnection {
   private sent = 0;
 
-  constructor(ws: WebSocket, store: Store, private readonly projectId: string) {
+  constructor(ws: WebSocket, store: StoreCore, private readonly projectId: string) {
     super(ws, store);
   }
 
   protected start(user: User, after: unknown): void {
-    const project = this.store.projects.get(this.projectId);
-    if (!isCursor(after) || !project || !this.store.canOpen(user.id, project)) return this.refuse();
+    const project = projectById(this.store, this.projectId);
+    if (!isCursor(after) || !project || !canOpen(this.store, user.id, project)) return this.refuse();
     this.sent = after;
-    for (const event of this.store.eventsAfter(this.projectId, after, Number.MAX_SAFE_INTEGER)) {
+    for (const event of eventsAfter(this.store, this.projectId, after, Number.MAX_SAFE_INTEGER)) {
       this.send({ type: 'event', event });
       this.sent = event.seq;
     }
@@ -27,8 +29,8 @@ export class ProjectStream extends StreamConnection {
       this.sent = change.event.seq;
       this.send({ type: 'event', event: change.event });
     } else if (change.type === 'access') {
-      const project = this.store.projects.get(this.projectId);
-      if (!project || !this.user || !this.store.canOpen(this.user.id, project)) this.refuse();
+      const project = projectById(this.store, this.projectId);
+      if (!project || !this.user || !canOpen(this.store, this.user.id, project)) this.refuse();
     }
   }
 }

@@ -1,25 +1,26 @@
 import type { WebSocket } from 'ws';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import type { StoreChange, User } from '../store/types.ts';
 import { isCursor, StreamConnection } from './connection.ts';
+import { canOpenSession, sessionById, sessionEventsOf } from '../store/sessions.ts';
 
 /** One agent session: its events after the cursor, "caught_up", then new events and "session" changes. */
 export class SessionStream extends StreamConnection {
   private sent = 0;
 
-  constructor(ws: WebSocket, store: Store, private readonly sessionId: string) {
+  constructor(ws: WebSocket, store: StoreCore, private readonly sessionId: string) {
     super(ws, store);
   }
 
   private mayOpen(user: User): boolean {
-    const session = this.store.sessions.get(this.sessionId);
-    return session !== undefined && this.store.canOpenSession(user.id, session);
+    const session = sessionById(this.store, this.sessionId);
+    return session !== undefined && canOpenSession(this.store, user.id, session);
   }
 
   protected start(user: User, after: unknown): void {
     if (!isCursor(after) || !this.mayOpen(user)) return this.refuse();
     this.sent = after;
-    for (const event of this.store.sessionEvents.get(this.sessionId) ?? []) {
+    for (const event of sessionEventsOf(this.store, this.sessionId)) {
       if (event.seq <= after) continue;
       this.send({ type: 'event', event });
       this.sent = event.seq;

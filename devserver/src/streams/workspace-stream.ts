@@ -1,7 +1,10 @@
 import type { WebSocket } from 'ws';
-import type { Store } from '../store/store.ts';
+import type { StoreCore } from '../store/core.ts';
 import type { StoreChange, User } from '../store/types.ts';
 import { isCursor, StreamConnection } from './connection.ts';
+import { eventsAfter, lastSeq } from '../store/event-log.ts';
+import { visibleProjects } from '../store/projects.ts';
+import { membership } from '../store/workspaces.ts';
 
 type Cursor = { project_id: string; last_seq: number };
 
@@ -25,26 +28,24 @@ export class WorkspaceStream extends StreamConnection {
   /** Last seq sent, per visible project. */
   private cursors = new Map<string, number>();
 
-  constructor(ws: WebSocket, store: Store, private readonly workspaceId: string) {
+  constructor(ws: WebSocket, store: StoreCore, private readonly workspaceId: string) {
     super(ws, store);
   }
 
   private visible(user: User): Cursor[] {
-    return this.store
-      .visibleProjects(user.id, this.workspaceId)
-      .map((p) => ({ project_id: p.id, last_seq: this.store.lastSeq(p.id) }));
+    return visibleProjects(this.store, user.id, this.workspaceId).map((p) => ({ project_id: p.id, last_seq: lastSeq(this.store, p.id) }));
   }
 
   protected start(user: User, after: unknown): void {
     const known = parseCursors(after);
-    if (!known || !this.store.membership(this.workspaceId, user.id)) return this.refuse();
+    if (!known || !membership(this.store, this.workspaceId, user.id)) return this.refuse();
     const visible = this.visible(user);
     const asked = new Map(known.map((c) => [c.project_id, c.last_seq]));
     for (const { project_id, last_seq } of visible) {
       const from = asked.get(project_id);
       // Projects the client did not name start at their newest event: it loads them fresh.
       if (from !== undefined) {
-        for (const event of this.store.eventsAfter(project_id, from, Number.MAX_SAFE_INTEGER)) {
+        for (const event of eventsAfter(this.store, project_id, from, Number.MAX_SAFE_INTEGER)) {
           this.send({ type: 'event', event });
         }
       }
@@ -61,7 +62,7 @@ export class WorkspaceStream extends StreamConnection {
         this.send({ type: 'event', event: change.event });
       }
     } else if (change.type === 'access' && change.workspace_id === this.workspaceId && this.user) {
-      if (!this.store.membership(this.workspaceId, this.user.id)) return this.refuse();
+      if (!membership(this.store, this.workspaceId, this.user.id)) return this.refuse();
       const visible = this.visible(this.user);
       const same =
         visible.length === this.cursors.size && visible.every((c) => this.cursors.has(c.project_id));
