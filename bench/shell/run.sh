@@ -6,6 +6,8 @@
 #   - start-up: process start to the page's first script (when scripts start,
 #     and when the first one is done), and to the window mapped, median of 5
 #     warm runs, against the same program showing a one-line test page;
+#   - start-up against Debian's Chromium in app mode on the same page, signed out
+#     (to the first API request) and signed in (to GET /v1/me): bench/shell/startup.ts;
 #   - memory: RSS and PSS of the program and its engine processes once the
 #     page has settled, with the program's default GSK renderer (cairo) and with GL.
 #
@@ -167,3 +169,14 @@ echo
 echo "Memory once the page has settled (12 s after start):"
 GSK_RENDERER=gl memory "GSK_RENDERER=gl"
 memory "default (cairo)"
+
+echo
+echo "Start-up against Debian's Chromium in app mode on the same page (a relay on 127.0.0.1:8787 notes the requests):"
+if (exec 3<>/dev/tcp/127.0.0.1/8787) 2>/dev/null && [ -z "${started[*]:-}" ]; then
+  echo "  skipped: port 8787 is taken by something this run did not start"
+else
+  # The relay needs the port, so the server this run started there moves aside for it.
+  for p in "${started[@]}"; do kill -TERM -- "-$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  started=()
+  (cd "$root" && node_modules/.bin/tsx bench/shell/startup.ts "$build/dovrel-work" "$build/dovrel-work-probe") || echo "  did not finish"
+fi

@@ -2,6 +2,7 @@
 #include "app/context.h"
 #include "app/identity.h"
 #include "app/roles.h"
+#include "app/startup_trace.h"
 #include "chrome/window_chrome.h"
 #include "dovrel_engine.h"
 #include "host/host.h"
@@ -31,6 +32,7 @@ int run_sub_process(int argc, char **argv) {
 }
 
 int run_application() {
+    dovrel::app::trace_startup("main");
     auto context = dovrel::app::build_context();
     if (!context.error.empty()) {
         std::fprintf(stderr, "dovrel-work: error while running %s: cannot build the application context: %s\n",

@@ -61,6 +61,13 @@ DOVREL_ENGINE_API void dovrel_engine_response_set(dovrel_engine_response *respon
                                                   const char *content_type,
                                                   const void *bytes, size_t length);
 
+/* The same without a copy: the engine keeps `bytes` until the page has read
+ * them, then calls `release(owner)` (from the main thread). */
+DOVREL_ENGINE_API void dovrel_engine_response_set_owned(dovrel_engine_response *response, int status,
+                                                        const char *content_type, const void *bytes,
+                                                        size_t length, void *owner,
+                                                        void (*release)(void *owner));
+
 typedef void (*dovrel_engine_serve_fn)(void *user, const char *path,
                                        dovrel_engine_response *response);
 

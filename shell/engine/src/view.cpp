@@ -6,7 +6,6 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,8 +14,10 @@
 struct dovrel_engine_response {
     int status = 404;
     std::string content_type = "text/plain";
-    std::string body;
-    bool set = false;
+    GBytes *body = nullptr;  // owned
+    ~dovrel_engine_response() {
+        if (body) g_bytes_unref(body);
+    }
 };
 
 struct dovrel_engine_view {
@@ -109,10 +110,9 @@ void on_scheme_request(WebKitURISchemeRequest *request, gpointer data) {
     dovrel_engine_response response;
     const char *path = webkit_uri_scheme_request_get_path(request);
     view->options.serve(view->options.user, path ? path : "/", &response);
-    gsize length = response.body.size();
-    auto *copy = static_cast<char *>(g_malloc(length ? length : 1));
-    if (length) std::memcpy(copy, response.body.data(), length);
-    GInputStream *stream = g_memory_input_stream_new_from_data(copy, static_cast<gssize>(length), g_free);
+    if (!response.body) response.body = g_bytes_new_static("", 0);
+    const gsize length = g_bytes_get_size(response.body);
+    GInputStream *stream = g_memory_input_stream_new_from_bytes(response.body);
     WebKitURISchemeResponse *answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
     webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
     webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
@@ -180,8 +180,18 @@ DOVREL_ENGINE_API void dovrel_engine_response_set(dovrel_engine_response *respon
                                                   size_t length) {
     response->status = status;
     response->content_type = content_type ? content_type : "application/octet-stream";
-    response->body.assign(static_cast<const char *>(bytes), length);
-    response->set = true;
+    if (response->body) g_bytes_unref(response->body);
+    response->body = g_bytes_new(bytes, length);
+}
+
+DOVREL_ENGINE_API void dovrel_engine_response_set_owned(dovrel_engine_response *response, int status,
+                                                        const char *content_type, const void *bytes,
+                                                        size_t length, void *owner,
+                                                        void (*release)(void *owner)) {
+    response->status = status;
+    response->content_type = content_type ? content_type : "application/octet-stream";
+    if (response->body) g_bytes_unref(response->body);
+    response->body = g_bytes_new_with_free_func(bytes, length, release, owner);
 }
 
 DOVREL_ENGINE_API void dovrel_engine_reply_send(dovrel_engine_reply *reply, const char *json) {

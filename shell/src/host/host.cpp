@@ -2,6 +2,7 @@
 
 #include "app/embedded_files.h"
 #include "app/identity.h"
+#include "app/startup_trace.h"
 #include "app/window_config.h"
 #include "chrome/directions.h"
 #include "host/file_server.h"
@@ -29,8 +30,11 @@ void run_task(void *data) {
 }
 
 void serve_embedded(void *, const char *path, dovrel_engine_response *response) {
-    ServedFile f = serve(app::embedded_files(), path);
-    dovrel_engine_response_set(response, f.status, f.content_type.c_str(), f.body.data(), f.body.size());
+    app::trace_startup((std::string("serving ") + path).c_str());
+    // The decoded file goes to the engine as it is: one copy from the table, none after.
+    auto *f = new ServedFile(serve(app::embedded_files(), path));
+    dovrel_engine_response_set_owned(response, f->status, f->content_type.c_str(), f->body.data(), f->body.size(), f,
+                                     [](void *owner) { delete static_cast<ServedFile *>(owner); });
 }
 
 std::string profile_directory(const char *base) {
@@ -115,12 +119,15 @@ HostOrError Host::create() {
     g_set_prgname(app::kWindowClass);
     g_set_application_name(app::kProductName);
     if (!gtk_init_check()) return {nullptr, "cannot open an X11 display (is DISPLAY set?)"};
+    app::trace_startup("toolkit ready");
     if (!dovrel_engine_initialize()) return {nullptr, "the browser engine did not start"};
+    app::trace_startup("engine ready");
 
     std::unique_ptr<Host> host(new Host());
     host->loop_ = g_main_loop_new(nullptr, FALSE);
     host->build_window();
     if (!host->view_) return {nullptr, "the browser view could not be created"};
+    app::trace_startup("view created");
     host->register_window_operations();
     return {std::move(host), {}};
 }
@@ -230,13 +237,16 @@ void Host::run() {
     g_unix_signal_add(SIGINT, quit, loop_);
     g_unix_signal_add(SIGHUP, quit, loop_);
     dovrel_engine_view_load(view_, app::kPageUri);
+    app::trace_startup("page requested");
     gtk_window_present(window_);
+    app::trace_startup("window presented");
     g_main_loop_run(loop_);
 }
 
 void Host::on_realize(GtkWidget *, Host *self) { self->realized(); }
 
 void Host::realized() {
+    app::trace_startup("window realized");
     GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_));
     scale_.store(gdk_surface_get_scale_factor(surface));
     g_signal_connect(surface, "layout", G_CALLBACK(on_surface_layout), this);
@@ -322,7 +332,9 @@ void Host::run_page_script(const std::string &body,
 
 void Host::on_load(void *user, int event, const char *) {
     auto *self = static_cast<Host *>(user);
+    if (event == DOVREL_ENGINE_LOAD_COMMITTED) app::trace_startup("page committed");
     if (event != DOVREL_ENGINE_LOAD_FINISHED) return;
+    app::trace_startup("page loaded");
     for (auto &l : self->loaded_) l();
 }
 
