@@ -4,6 +4,7 @@ import type { InboxAnswer, Me, Project, Workspace } from '../api/types.ts';
 import { prefs } from '../prefs/preferences.ts';
 import { signal } from '../prefs/signals.ts';
 import { NoticeHost } from '../ui/NoticeHost.tsx';
+import { ReachBanner } from './ReachBanner.tsx';
 import { OverlayScrollbars } from '../ui/OverlayScrollbars.tsx';
 import { TooltipLayer } from '../ui/TooltipLayer.tsx';
 import { WindowButtons } from '../../desktop/WindowButtons.tsx';
@@ -161,6 +162,7 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
         )}
         {windowControls.drawsButtons && right.length > 0 && <WindowButtons buttons={right} className="wc" />}
         <NoticeHost />
+        <ReachBanner />
         <TooltipLayer />
         <OverlayScrollbars />
       </div>

@@ -1,4 +1,5 @@
 // One stream connection: hello, pings, backoff and status. The four stream kinds share this cycle.
+import { streamCutOff, streamSettled } from './reach';
 
 export type StreamStatus = 'connecting' | 'reconnecting' | 'live' | 'refused';
 
@@ -69,6 +70,8 @@ export function openConnection(plan: ConnectionPlan, options: ResolvedStreamOpti
   let pingTimer: ReturnType<typeof setInterval> | null = null;
 
   const report = (status: StreamStatus) => plan.onStatus?.(status);
+  // This connection's mark in the page's view of whether the server is reachable.
+  const reachMark = {};
 
   const stopPings = () => {
     if (pingTimer !== null) clearInterval(pingTimer);
@@ -90,6 +93,7 @@ export function openConnection(plan: ConnectionPlan, options: ResolvedStreamOpti
     stopPings();
     socket = null;
     if (stopped) return;
+    streamCutOff(reachMark);
     report('reconnecting');
     const wait = backoffTable[Math.min(attempts, backoffTable.length - 1)];
     retryTimer = setTimeout(() => {
@@ -129,6 +133,7 @@ export function openConnection(plan: ConnectionPlan, options: ResolvedStreamOpti
       if (message.type === 'error') {
         stopped = true;
         stopPings();
+        streamSettled(reachMark);
         report('refused');
         closeSocket();
         return;
@@ -136,6 +141,7 @@ export function openConnection(plan: ConnectionPlan, options: ResolvedStreamOpti
       if (message.type === plan.liveOn) {
         const reconnected = attempts > 0;
         attempts = 0;
+        streamSettled(reachMark);
         plan.onMessage(message, { reconnected });
         if (!stopped) report('live');
         return;
@@ -153,6 +159,7 @@ export function openConnection(plan: ConnectionPlan, options: ResolvedStreamOpti
   return {
     stop() {
       stopped = true;
+      streamSettled(reachMark);
       if (retryTimer !== null) clearTimeout(retryTimer);
       retryTimer = null;
       stopPings();

@@ -36,6 +36,7 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
   let stopped = false;
   let stopStream: (() => void) | null = null;
   let lastSeq = 0;
+  let cutOff = false;
   handlers.onStatus('loading');
   load(sessionId).then(
     (answer) => {
@@ -56,7 +57,20 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
             if (!stopped) handlers.onSession(session);
           },
           onStatus: (status) => {
-            if (!stopped) handlers.onStatus(status);
+            if (stopped) return;
+            if (status === 'reconnecting') cutOff = true;
+            if (status === 'live' && cutOff) {
+              // Missed events come by the cursor; the record itself may have changed while the stream was
+              // away (a restarted server pauses sessions), so it is read again.
+              cutOff = false;
+              load(sessionId).then(
+                (fresh) => {
+                  if (!stopped && fresh?.session) handlers.onSession(fresh.session as SessionRecord);
+                },
+                () => {},
+              );
+            }
+            handlers.onStatus(status);
           },
         },
         deps,

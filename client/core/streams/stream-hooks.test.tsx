@@ -129,6 +129,18 @@ describe('useSessionStream', () => {
     unmount();
   });
 
+  it('reads the record again when the stream comes back, so a change made while it was away shows', async () => {
+    sessionAnswer = { status: 200, body: { session: { id: 's1', state: 'running' }, events: [{ seq: 1 }] } };
+    server.onConnection = (c) => void c.hello.then(() => c.send({ type: 'caught_up' }));
+    const { result, unmount } = renderHook(() => useSessionStream<{ id: string; state: string }>('s1'));
+    await until(() => result.current.status === 'live');
+    sessionAnswer = { status: 200, body: { session: { id: 's1', state: 'machine_offline' }, events: [{ seq: 1 }] } };
+    on('/sessions/s1/stream')[0].close();
+    await until(() => result.current.session?.state === 'machine_offline', 'the record read again', 4000);
+    expect(result.current.status).toBe('live');
+    unmount();
+  });
+
   it.each([
     [{ status: 404, body: { error: { code: 'not_found', message: 'No such session.' } } }, 'No such session.'],
     [{ status: 500, body: { error: {} } }, 'The server gave an answer this app did not understand.'],
