@@ -74,6 +74,7 @@ const cases: Case[] = [
   { name: 'email with a blank', method: 'POST', path: () => '/v1/auth/email', who: 'none', body: { email: 'a b@dovrel.test' }, status: 400, code: 'bad_request' },
   { name: 'code of five digits', method: 'POST', path: () => '/v1/auth/code', who: 'none', body: { email: DEMO_EMAIL, code: '12345' }, status: 400, code: 'bad_request' },
   { name: 'dev event with a bad kind', method: 'POST', path: () => '/dev/events', who: 'none', body: () => ({ project_id: ids.storefront, kind: 'Task Created', payload: {} }), status: 400, code: 'bad_request' },
+  { name: 'dev session event without a type', method: 'POST', path: () => '/dev/sessions/s_nope/events', who: 'none', body: { updates: [{ text: 'hi' }] }, status: 400, code: 'bad_request' },
   { name: 'member with an unknown role', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/members`, who: 'robin', body: { email: 'x@dovrel.test', role: 'owner', project_id: null }, status: 400, code: 'bad_request' },
   { name: 'member with a bad address', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/members`, who: 'robin', body: { email: 'x@dovrel.', role: 'member', project_id: null }, status: 400, code: 'bad_request' },
   // Unknown ids
@@ -84,6 +85,7 @@ const cases: Case[] = [
   { name: 'status of an unknown project', method: 'POST', path: () => '/v1/projects/p_nope/status', who: 'robin', body: { status: 'paused' }, status: 404, code: 'not_found' },
   { name: 'events of an unknown project', method: 'GET', path: () => '/v1/projects/p_nope/events', who: 'robin', status: 404, code: 'not_found' },
   { name: 'dev event for an unknown project', method: 'POST', path: () => '/dev/events', who: 'none', body: { project_id: 'p_nope', kind: 'task.created', payload: {} }, status: 404, code: 'not_found' },
+  { name: 'dev session events for an unknown session', method: 'POST', path: () => '/dev/sessions/s_nope/events', who: 'none', body: { updates: [{ type: 'agent_text', text: 'hi' }] }, status: 404, code: 'not_found' },
   { name: 'project from an unknown machine', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/projects`, who: 'robin', body: project({ repository: { machine_id: 'm_nope', folder: '/srv/app' } }), status: 404, code: 'not_found' },
   { name: 'member to an unknown project', method: 'POST', path: () => `/v1/workspaces/${ids.workspace}/members`, who: 'robin', body: { email: 'x@dovrel.test', role: 'member', project_id: 'p_nope' }, status: 404, code: 'not_found' },
   { name: 'withdraw an unknown invite', method: 'DELETE', path: () => `/v1/workspaces/${ids.workspace}/invites/i_nope`, who: 'robin', status: 404, code: 'not_found' },

@@ -1,7 +1,7 @@
 import { Hono } from 'hono';
 import { readBody, type ApiContext } from '../api/context.ts';
 import { badRequest, notFound } from '../http/errors.ts';
-import { nullable, object, text, type Check } from '../http/schema.ts';
+import { list, nullable, object, text, type Check } from '../http/schema.ts';
 import type { RequestLog } from '../http/request-log.ts';
 import { userById } from '../store/auth.ts';
 import { appendEvent } from '../store/event-log.ts';
@@ -24,7 +24,15 @@ const eventBody = object({
   actor_id: [nullable(text({ min: 1 })), 'The actor'],
 });
 
-/** Development-only routes: what the server "mailed", a reset to the seed, recent requests, scripted events. */
+// Scripted session events, so a test can build a long session without playing every turn.
+const sessionUpdate: Check<Record<string, unknown>> = (value, label) => {
+  const update = payload(value, label);
+  if (typeof update.type !== 'string' || update.type === '') throw badRequest(`${label} needs a type.`);
+  return update;
+};
+const sessionEventsBody = object({ updates: [list(sessionUpdate, { max: 5000 }), 'The updates'] });
+
+/** Development-only routes: what the server "mailed", a reset to the seed, recent requests, scripted project and session events. */
 export function devRoutes(ctx: ApiContext, requests: RequestLog): Hono {
   const { store } = ctx;
   const app = new Hono();
@@ -39,6 +47,14 @@ export function devRoutes(ctx: ApiContext, requests: RequestLog): Hono {
     if (!projectById(store, body.project_id)) throw notFound('That project does not exist.');
     if (body.actor_id !== null && !userById(store, body.actor_id)) throw notFound('That person does not exist.');
     return c.json(appendEvent(store, body.project_id, body.kind, body.actor_id, body.payload), 201);
+  });
+  app.post('/sessions/:sessionId/events', async (c) => {
+    const { updates } = await readBody(c, sessionEventsBody);
+    const sessionId = c.req.param('sessionId');
+    if (!store.sessions.has(sessionId)) throw notFound('That session does not exist.');
+    let seq = 0;
+    for (const update of updates) seq = store.appendSessionEvent(sessionId, { update }).seq;
+    return c.json({ last_seq: seq }, 201);
   });
   return app;
 }
