@@ -1,0 +1,206 @@
+// The real session page in Chromium, reached through the app's own router and fed by the
+// development server: a 50,000-event session against a 500-event one in the same run. It prints
+// the time to open each, the longest freeze of each step while scrolling to the top and page by
+// page upwards, and how long a key in the composer takes to show, quiet and while events stream
+// at 200 per second.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { chromium, type Page } from '@playwright/test';
+import { build } from 'vite';
+import { makeAccount } from '../../client/e2e/support/account.ts';
+import { appendUpdates, idleSession, makeProject, type Update } from '../../client/e2e/support/long-session.ts';
+import { startRunner } from '../../client/e2e/support/runner.ts';
+import { createServer } from '../../devserver/src/server.ts';
+import { demoPassword, seedFor } from '../../devserver/src/store/seed.ts';
+import { Store } from '../../devserver/src/store/store.ts';
+import { makeEvents } from '../session-fold/events.ts';
+import { PAGE_PROBES } from './page-probes.ts';
+
+const LONG = 50_000;
+const SHORT = 500;
+const RATE = 200;
+const STREAM_SECONDS = 6;
+const KEYS = 40;
+const PAGES = 20;
+const OPENS = 3;
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const out = mkdtempSync(path.join(tmpdir(), 'dovrel-bench-long-'));
+process.chdir(root);
+await build({ logLevel: 'warn', build: { outDir: out, emptyOutDir: true } });
+
+const store = new Store({ seed: seedFor('empty', demoPassword()) });
+const server = await createServer(store, { clientDir: out, log: () => undefined }).listen(0, '127.0.0.1');
+const base = server.url;
+
+const account = await makeAccount(base, 'Bench Person');
+const project = await makeProject(account, 'BENCH', 'Bench');
+const runner = await startRunner({ email: account.email, name: 'Bench laptop', paceMs: 5, base });
+const updates = (n: number): Update[] => makeEvents(n).map((e) => e.update as Update);
+const endMarker = (name: string) => `The last word of the ${name} session`;
+
+interface Seeded {
+  name: string;
+  id: string;
+  title: string;
+  marker: string;
+  streamFrom: number;
+}
+
+async function seed(name: string, count: number): Promise<Seeded> {
+  const title = `${name[0].toUpperCase()}${name.slice(1)} session bench`;
+  const id = await idleSession(account, project.id, title);
+  await appendUpdates(base, id, [...updates(count), { type: 'prompt', text: endMarker(name), attached: [] }]);
+  return { name, id, title, marker: endMarker(name), streamFrom: count };
+}
+
+const long = await seed('long', LONG);
+const short = await seed('short', SHORT);
+const address = (s: Seeded) => `/w/${account.slug}/p/${project.key}/sessions/${s.id}`;
+const listAddress = `/w/${account.slug}/p/${project.key}/sessions`;
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu'],
+});
+
+const sorted = (xs: number[]) => [...xs].sort((a, b) => a - b);
+const pct = (xs: number[], p: number) => {
+  const s = sorted(xs);
+  return s.length ? s[Math.min(s.length - 1, Math.floor(s.length * p))] : NaN;
+};
+const median = (xs: number[]) => pct(xs, 0.5);
+const max = (xs: number[]) => (xs.length ? Math.max(...xs) : NaN);
+
+/** Streams events into a session at RATE per second, in batches every 50 ms, until stopped. */
+function stream(s: Seeded): () => Promise<void> {
+  const pool = makeEvents(s.streamFrom + RATE * 60).slice(s.streamFrom).map((e) => e.update as Update);
+  let next = 0;
+  let stopped = false;
+  const began = Date.now();
+  const done = (async () => {
+    while (!stopped) {
+      const due = Math.floor(((Date.now() - began) / 1000) * RATE);
+      if (due > next) {
+        await appendUpdates(base, s.id, pool.slice(next, due));
+        next = due;
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  })();
+  return async () => {
+    stopped = true;
+    await done;
+    s.streamFrom += next;
+  };
+}
+
+async function typeKeys(page: Page, count: number): Promise<number[]> {
+  await page.evaluate(() => (window as any).__bench.takeKeys());
+  for (let i = 0; i < count; i++) {
+    await page.keyboard.press(i % 10 === 9 ? 'Space' : 'KeyA');
+    await page.waitForTimeout(40);
+  }
+  await page.waitForTimeout(100);
+  return page.evaluate(() => (window as any).__bench.takeKeys());
+}
+
+interface Figures {
+  open: number[];
+  topSteps: number[];
+  reachedTop: boolean;
+  pageSteps: number[];
+  quietKeys: number[];
+  quietHold: number;
+  streamKeys: number[];
+  streamHold: number;
+}
+
+async function measure(page: Page, s: Seeded): Promise<Figures> {
+  // Opening: from the session list, through the router, until the last message is painted.
+  const open: number[] = [];
+  for (let i = 0; i < OPENS; i++) {
+    await page.evaluate((a) => (window as any).__bench.go(a), listAddress);
+    await page.getByText(s.title).first().waitFor();
+    await page.waitForTimeout(300);
+    open.push(await page.evaluate(([a, m]) => (window as any).__bench.open(a, m), [address(s), s.marker] as const));
+  }
+  await page.waitForTimeout(500);
+
+  // Typing while nothing else happens.
+  const box = page.getByRole('textbox', { name: 'Message' });
+  await box.click();
+  await page.evaluate(() => (window as any).__bench.startHold());
+  const quietKeys = await typeKeys(page, KEYS);
+  const quietHold = await page.evaluate(() => (window as any).__bench.stopHold());
+  await box.fill('');
+
+  // Typing while events stream in, following the end.
+  await page.evaluate(() => (window as any).__bench.toEnd());
+  const stop = stream(s);
+  await page.waitForTimeout(1000);
+  await page.evaluate(() => (window as any).__bench.startHold());
+  const streamKeys = await typeKeys(page, Math.min(KEYS * 2, Math.floor((STREAM_SECONDS - 1) * 20)));
+  const streamHold = await page.evaluate(() => (window as any).__bench.stopHold());
+  await stop();
+  await box.fill('');
+  await page.waitForTimeout(500);
+
+  // Scrolling straight to the top, as often as it takes to show the first message.
+  const topSteps: number[] = [];
+  let reachedTop = false;
+  for (let i = 0; i < 20 && !reachedTop; i++) {
+    topSteps.push(await page.evaluate(() => (window as any).__bench.scrollStep('top')));
+    reachedTop = await page.evaluate(([t]) => (window as any).__bench.atTop() && (window as any).__bench.shows(t), [s.title] as const);
+  }
+
+  // From the end again, a screen at a time upwards.
+  await page.evaluate(() => (window as any).__bench.toEnd());
+  await page.waitForTimeout(500);
+  const pageSteps: number[] = [];
+  for (let i = 0; i < PAGES; i++) pageSteps.push(await page.evaluate(() => (window as any).__bench.scrollStep('page')));
+  return { open, topSteps, reachedTop, pageSteps, quietKeys, quietHold, streamKeys, streamHold };
+}
+
+const f = (n: number, d = 1) => (Number.isFinite(n) ? n.toFixed(d) : '-');
+try {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.addInitScript(PAGE_PROBES);
+  await page.goto(`${base}/sign-in`);
+  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
+  // A first pass warms the code paths and the lazily loaded screens.
+  await page.goto(base + address(short));
+  await page.getByText(short.marker).waitFor();
+
+  const a = await measure(page, long);
+  const b = await measure(page, short);
+  const rows: [string, number, number, number | null][] = [
+    ['open (median of 3), ms', median(a.open), median(b.open), null],
+    ['scroll to top: steps to the first message', a.topSteps.length, b.topSteps.length, null],
+    ['scroll to top: longest hold per step, p95', pct(a.topSteps, 0.95), pct(b.topSteps, 0.95), 16],
+    ['scroll to top: longest hold per step, max', max(a.topSteps), max(b.topSteps), 16],
+    [`page up x${PAGES}: longest hold per step, p95`, pct(a.pageSteps, 0.95), pct(b.pageSteps, 0.95), 16],
+    [`page up x${PAGES}: longest hold per step, max`, max(a.pageSteps), max(b.pageSteps), 16],
+    ['key to painted frame, quiet, p95', pct(a.quietKeys, 0.95), pct(b.quietKeys, 0.95), 16],
+    ['key to painted frame, quiet, median', median(a.quietKeys), median(b.quietKeys), null],
+    ['longest hold while typing, quiet', a.quietHold, b.quietHold, null],
+    [`key to painted frame, streaming ${RATE}/s, p95`, pct(a.streamKeys, 0.95), pct(b.streamKeys, 0.95), 50],
+    [`key to painted frame, streaming ${RATE}/s, median`, median(a.streamKeys), median(b.streamKeys), null],
+    [`longest hold while typing, streaming ${RATE}/s`, a.streamHold, b.streamHold, null],
+  ];
+  console.log(`session page in Chromium through the router: ${LONG.toLocaleString('en-US')} events against ${SHORT.toLocaleString('en-US')}`);
+  console.log(`  ${''.padEnd(48)} ${'long'.padStart(9)} ${'short'.padStart(9)} ${'ratio'.padStart(7)}  goal`);
+  for (const [label, x, y, goal] of rows) {
+    const verdict = goal === null ? '' : `under ${goal} ms: ${x < goal ? 'met' : 'missed'}`;
+    console.log(`  ${label.padEnd(48)} ${f(x).padStart(9)} ${f(y).padStart(9)} ${f(x / y, 2).padStart(7)}  ${verdict}`);
+  }
+  console.log(`  reached the first message: long ${a.reachedTop ? 'yes' : 'no'}, short ${b.reachedTop ? 'yes' : 'no'}`);
+  const ratio = median(a.open) / median(b.open);
+  console.log(`goal: opening under 1.3 times the short session: ${ratio < 1.3 ? 'met' : 'missed'} (${f(ratio, 2)}x)`);
+} finally {
+  await browser.close();
+  await runner.remove();
+  await server.close();
+  rmSync(out, { recursive: true, force: true });
+}
