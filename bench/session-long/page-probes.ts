@@ -1,6 +1,5 @@
-// Measuring helpers installed in the page before the app starts. They only watch: a message-channel
-// ping measures how long the main thread was held at a stretch, and a key's latency runs from the
-// key event to the frame painted after it.
+// Measuring helpers installed in the page before the app starts. They only watch: a key's latency
+// runs from the key event to the frame painted after it; the main thread's work comes from a trace.
 export const PAGE_PROBES = `
 (() => {
   const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => {
@@ -10,32 +9,13 @@ export const PAGE_PROBES = `
   }));
   const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-  // The longest gap between pings while it runs: what a person would feel as a freeze.
-  function holdProbe() {
-    const ch = new MessageChannel();
-    let last = performance.now();
-    let longest = 0;
-    let on = true;
-    ch.port1.onmessage = () => {
-      const now = performance.now();
-      longest = Math.max(longest, now - last);
-      last = now;
-      if (on) ch.port2.postMessage(0);
-    };
-    ch.port2.postMessage(0);
-    return () => {
-      on = false;
-      return Math.max(longest, performance.now() - last);
-    };
-  }
-
   const scroller = () => document.querySelector('.sess-scroll');
   const bubbles = () => [...document.querySelectorAll('.sess-scroll .bubble')];
 
   const keys = [];
   window.addEventListener('keydown', (e) => {
     const at = e.timeStamp;
-    afterPaint().then((painted) => keys.push(painted - at));
+    afterPaint().then((painted) => keys.push([at, painted]));
   }, true);
 
   window.__bench = {
@@ -57,16 +37,15 @@ export const PAGE_PROBES = `
       }
       return (await afterPaint()) - start;
     },
-    /** One scroll step ("top": straight to the top, "page": one screen up); answers the longest hold in the 300 ms after it. */
-    async scrollStep(kind) {
+    /** Where the reader is: the scrolled area's top, its height on screen and its centre. */
+    place() {
       const el = scroller();
-      const page = el.clientHeight;
-      await afterPaint();
-      const stop = holdProbe();
-      if (kind === 'top') el.scrollTop = 0;
-      else el.scrollTop = Math.max(0, el.scrollTop - page);
-      await sleep(300);
-      return stop();
+      const r = el.getBoundingClientRect();
+      return { top: el.scrollTop, height: el.clientHeight, x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    },
+    /** A mark the trace also holds, to line its clock up with the page's. */
+    mark() {
+      return performance.mark('bench-clock').startTime;
     },
     atTop() {
       const el = scroller();
@@ -86,11 +65,8 @@ export const PAGE_PROBES = `
       const el = scroller();
       el.scrollTop = el.scrollHeight;
     },
-    startHold() {
-      window.__stopHold = holdProbe();
-    },
-    stopHold() {
-      return window.__stopHold();
+    now() {
+      return performance.now();
     },
     takeKeys() {
       return keys.splice(0);

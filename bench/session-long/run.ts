@@ -1,12 +1,12 @@
 // The real session page in Chromium, reached through the app's own router and fed by the
 // development server: a 50,000-event session against a 500-event one in the same run. It prints
-// the time to open each, the longest freeze of each step while scrolling to the top and page by
-// page upwards, and how long a key in the composer takes to show, quiet and while events stream
-// at 200 per second.
+// the time to open each, the longest main-thread task of each step while scrolling to the top and
+// page by page upwards, and what a key in the composer costs until its frame is painted, quiet and
+// while events stream at 200 per second (main-thread work from a Chromium trace, and wall time).
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { chromium, type Page } from '@playwright/test';
+import { chromium, type CDPSession, type Page } from '@playwright/test';
 import { build } from 'vite';
 import { makeAccount } from '../../client/e2e/support/account.ts';
 import { appendUpdates, idleSession, makeProject, type Update } from '../../client/e2e/support/long-session.ts';
@@ -16,6 +16,7 @@ import { demoPassword, seedFor } from '../../devserver/src/store/seed.ts';
 import { Store } from '../../devserver/src/store/store.ts';
 import { makeEvents } from '../session-fold/events.ts';
 import { PAGE_PROBES } from './page-probes.ts';
+import { busyTime, longestTask, startTrace, stopTrace, type Task } from './trace.ts';
 
 const LONG = 50_000;
 const SHORT = 500;
@@ -62,7 +63,7 @@ const listAddress = `/w/${account.slug}/p/${project.key}/sessions`;
 
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu'],
+  args: ['--no-sandbox', '--disable-gpu', '--disable-smooth-scrolling'],
 });
 
 const sorted = (xs: number[]) => [...xs].sort((a, b) => a - b);
@@ -96,14 +97,53 @@ function stream(s: Seeded): () => Promise<void> {
   };
 }
 
-async function typeKeys(page: Page, count: number): Promise<number[]> {
+interface Keys {
+  /** From the key event to the frame painted after it. */
+  latency: number[];
+  /** Main-thread time spent in that span: the key's own work and whatever else held it. */
+  busy: number[];
+  /** The longest main-thread task while typing. */
+  longest: number;
+}
+
+async function typeKeys(page: Page, cdp: CDPSession, count: number): Promise<Keys> {
   await page.evaluate(() => (window as any).__bench.takeKeys());
+  await startTrace(cdp);
+  const from = await page.evaluate(() => (window as any).__bench.now() as number);
   for (let i = 0; i < count; i++) {
     await page.keyboard.press(i % 10 === 9 ? 'Space' : 'KeyA');
     await page.waitForTimeout(40);
   }
   await page.waitForTimeout(100);
-  return page.evaluate(() => (window as any).__bench.takeKeys());
+  const to = await page.evaluate(() => (window as any).__bench.now() as number);
+  const tasks = await stopTrace(cdp, page);
+  const keys = (await page.evaluate(() => (window as any).__bench.takeKeys())) as [number, number][];
+  return {
+    latency: keys.map(([at, painted]) => painted - at),
+    busy: keys.map(([at, painted]) => busyTime(tasks, at, painted)),
+    longest: longestTask(tasks, from, to),
+  };
+}
+
+/**
+ * Scroll steps with the mouse wheel, under one trace: "top" turns the wheel as far as the reader is
+ * from the top, "page" one screen up. Answers the longest main-thread task in the 300 ms after each.
+ */
+async function scrollSteps(page: Page, cdp: CDPSession, kind: 'top' | 'page', until: (() => Promise<boolean>) | null, most: number): Promise<number[]> {
+  const spans: [number, number][] = [];
+  await startTrace(cdp);
+  for (let i = 0; i < most; i++) {
+    const at = (await page.evaluate(() => (window as any).__bench.place())) as { top: number; height: number; x: number; y: number };
+    await page.mouse.move(at.x, at.y);
+    await page.evaluate(() => (window as any).__bench.afterPaint());
+    const from = (await page.evaluate(() => (window as any).__bench.now())) as number;
+    await page.mouse.wheel(0, kind === 'top' ? -(at.top + 1000) : -at.height);
+    await page.waitForTimeout(300);
+    spans.push([from, (await page.evaluate(() => (window as any).__bench.now())) as number]);
+    if (until && (await until())) break;
+  }
+  const tasks: Task[] = await stopTrace(cdp, page);
+  return spans.map(([from, to]) => longestTask(tasks, from, to));
 }
 
 interface Figures {
@@ -111,13 +151,12 @@ interface Figures {
   topSteps: number[];
   reachedTop: boolean;
   pageSteps: number[];
-  quietKeys: number[];
-  quietHold: number;
-  streamKeys: number[];
-  streamHold: number;
+  quiet: Keys;
+  streaming: Keys;
 }
 
 async function measure(page: Page, s: Seeded): Promise<Figures> {
+  const cdp = await page.context().newCDPSession(page);
   // Opening: from the session list, through the router, until the last message is painted.
   const open: number[] = [];
   for (let i = 0; i < OPENS; i++) {
@@ -131,36 +170,29 @@ async function measure(page: Page, s: Seeded): Promise<Figures> {
   // Typing while nothing else happens.
   const box = page.getByRole('textbox', { name: 'Message' });
   await box.click();
-  await page.evaluate(() => (window as any).__bench.startHold());
-  const quietKeys = await typeKeys(page, KEYS);
-  const quietHold = await page.evaluate(() => (window as any).__bench.stopHold());
+  const quiet = await typeKeys(page, cdp, KEYS);
   await box.fill('');
 
   // Typing while events stream in, following the end.
   await page.evaluate(() => (window as any).__bench.toEnd());
   const stop = stream(s);
   await page.waitForTimeout(1000);
-  await page.evaluate(() => (window as any).__bench.startHold());
-  const streamKeys = await typeKeys(page, Math.min(KEYS * 2, Math.floor((STREAM_SECONDS - 1) * 20)));
-  const streamHold = await page.evaluate(() => (window as any).__bench.stopHold());
+  const streaming = await typeKeys(page, cdp, Math.min(KEYS * 2, Math.floor((STREAM_SECONDS - 1) * 20)));
   await stop();
   await box.fill('');
   await page.waitForTimeout(500);
 
   // Scrolling straight to the top, as often as it takes to show the first message.
-  const topSteps: number[] = [];
-  let reachedTop = false;
-  for (let i = 0; i < 20 && !reachedTop; i++) {
-    topSteps.push(await page.evaluate(() => (window as any).__bench.scrollStep('top')));
-    reachedTop = await page.evaluate(([t]) => (window as any).__bench.atTop() && (window as any).__bench.shows(t), [s.title] as const);
-  }
+  const shows = () => page.evaluate(([t]) => (window as any).__bench.atTop() && (window as any).__bench.shows(t), [s.title] as const) as Promise<boolean>;
+  const topSteps = await scrollSteps(page, cdp, 'top', shows, 20);
+  const reachedTop = await shows();
 
   // From the end again, a screen at a time upwards.
   await page.evaluate(() => (window as any).__bench.toEnd());
   await page.waitForTimeout(500);
-  const pageSteps: number[] = [];
-  for (let i = 0; i < PAGES; i++) pageSteps.push(await page.evaluate(() => (window as any).__bench.scrollStep('page')));
-  return { open, topSteps, reachedTop, pageSteps, quietKeys, quietHold, streamKeys, streamHold };
+  const pageSteps = await scrollSteps(page, cdp, 'page', null, PAGES);
+  await cdp.detach();
+  return { open, topSteps, reachedTop, pageSteps, quiet, streaming };
 }
 
 const f = (n: number, d = 1) => (Number.isFinite(n) ? n.toFixed(d) : '-');
@@ -178,16 +210,18 @@ try {
   const rows: [string, number, number, number | null][] = [
     ['open (median of 3), ms', median(a.open), median(b.open), null],
     ['scroll to top: steps to the first message', a.topSteps.length, b.topSteps.length, null],
-    ['scroll to top: longest hold per step, p95', pct(a.topSteps, 0.95), pct(b.topSteps, 0.95), 16],
-    ['scroll to top: longest hold per step, max', max(a.topSteps), max(b.topSteps), 16],
-    [`page up x${PAGES}: longest hold per step, p95`, pct(a.pageSteps, 0.95), pct(b.pageSteps, 0.95), 16],
-    [`page up x${PAGES}: longest hold per step, max`, max(a.pageSteps), max(b.pageSteps), 16],
-    ['key to painted frame, quiet, p95', pct(a.quietKeys, 0.95), pct(b.quietKeys, 0.95), 16],
-    ['key to painted frame, quiet, median', median(a.quietKeys), median(b.quietKeys), null],
-    ['longest hold while typing, quiet', a.quietHold, b.quietHold, null],
-    [`key to painted frame, streaming ${RATE}/s, p95`, pct(a.streamKeys, 0.95), pct(b.streamKeys, 0.95), 50],
-    [`key to painted frame, streaming ${RATE}/s, median`, median(a.streamKeys), median(b.streamKeys), null],
-    [`longest hold while typing, streaming ${RATE}/s`, a.streamHold, b.streamHold, null],
+    ['scroll to top: longest task per step, p95', pct(a.topSteps, 0.95), pct(b.topSteps, 0.95), 16],
+    ['scroll to top: longest task per step, max', max(a.topSteps), max(b.topSteps), null],
+    [`page up x${PAGES}: longest task per step, p95`, pct(a.pageSteps, 0.95), pct(b.pageSteps, 0.95), 16],
+    [`page up x${PAGES}: longest task per step, max`, max(a.pageSteps), max(b.pageSteps), null],
+    ['key, quiet: main-thread work to its frame, p95', pct(a.quiet.busy, 0.95), pct(b.quiet.busy, 0.95), 16],
+    ['key, quiet: to the painted frame, median', median(a.quiet.latency), median(b.quiet.latency), null],
+    ['key, quiet: to the painted frame, p95', pct(a.quiet.latency, 0.95), pct(b.quiet.latency, 0.95), null],
+    ['key, quiet: longest task while typing', a.quiet.longest, b.quiet.longest, null],
+    [`key, streaming ${RATE}/s: work to its frame, p95`, pct(a.streaming.busy, 0.95), pct(b.streaming.busy, 0.95), 50],
+    [`key, streaming ${RATE}/s: to the painted frame, median`, median(a.streaming.latency), median(b.streaming.latency), null],
+    [`key, streaming ${RATE}/s: to the painted frame, p95`, pct(a.streaming.latency, 0.95), pct(b.streaming.latency, 0.95), 50],
+    [`key, streaming ${RATE}/s: longest task`, a.streaming.longest, b.streaming.longest, null],
   ];
   console.log(`session page in Chromium through the router: ${LONG.toLocaleString('en-US')} events against ${SHORT.toLocaleString('en-US')}`);
   console.log(`  ${''.padEnd(48)} ${'long'.padStart(9)} ${'short'.padStart(9)} ${'ratio'.padStart(7)}  goal`);

@@ -1,6 +1,6 @@
 // The session page's conversation in a real browser, driven by render.ts: the incremental page
-// (fold in place, latest items drawn, one redraw per frame) against a naive page that folds every
-// event again and draws every item.
+// (fold in place, a virtual list, one redraw per frame) against a naive page that folds every
+// event again and draws every row.
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import '../../../client/assets/styles/tokens.css';
@@ -8,7 +8,8 @@ import '../../../client/assets/styles/base.css';
 import '../../../client/assets/styles/ui.css';
 import '../../../client/assets/styles/sessions.css';
 import { appendEvent, foldEvents, type FoldState, type SessionEvent } from '../../../client/agents/sessions/fold/index.ts';
-import { ItemView, type ConversationFacts } from '../../../client/agents/sessions/views/Conversation.tsx';
+import { RowView, type ConversationFacts } from '../../../client/agents/sessions/views/Conversation.tsx';
+import { RowCache } from '../../../client/agents/sessions/views/conversation-rows.ts';
 import { ConversationList } from '../../../client/agents/sessions/views/ConversationList.tsx';
 import { preloadMarkdown } from '../../../client/core/ui/Markdown.tsx';
 import { makeEvents } from '../events.ts';
@@ -38,11 +39,11 @@ function Naive({ fold }: { fold: FoldState }) {
   return (
     <div className="sess" style={{ height: '100vh' }}>
       <div className="sess-scroll">
-        <div className="conv">
-          {fold.items.map((item, i) => (
-            <ItemView key={`${item.type}-${item.seq}`} item={item} rev={item.rev} facts={facts} isLast={i === fold.items.length - 1} firstPrompt={i === 0} />
-          ))}
-        </div>
+        {new RowCache().rows(fold.items, facts.working).map((row) => (
+          <div key={row.key} className="conv-row">
+            <RowView row={row} facts={facts} thoughts={false} onThoughts={() => undefined} />
+          </div>
+        ))}
       </div>
     </div>
   );

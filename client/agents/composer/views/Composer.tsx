@@ -1,6 +1,6 @@
 // The composer at the foot of a live session: the box, what is attached, the one queued message
 // with "Send now", "Edit" and "Remove", the agent's settings, the context meter, and send or stop.
-import { useEffect, useRef, useState } from 'react';
+import { memo, useEffect, useRef, useState } from 'react';
 import { ArrowUp, Plus, Square } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
 import { Popover } from '../../../core/ui/Popover.tsx';
@@ -39,7 +39,19 @@ import { AddMenu, clipboardPicture, type AddSection } from './add-menu.tsx';
 
 const message = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
-export function Composer({ session, settings, agentLabel, agentName }: { session: SessionRecord; settings: AgentSettings; agentLabel: string; agentName: string }) {
+interface ComposerProps {
+  session: SessionRecord;
+  /** Changed in place by the fold: `settingsKey` says when it changed. */
+  settings: AgentSettings;
+  /** Any text that changes whenever the settings do; the composer redraws only then. */
+  settingsKey?: string;
+  agentLabel: string;
+  agentName: string;
+}
+
+// Memoised: the session page redraws on every streamed event, and a keystroke must not wait for
+// the log, nor the log for a keystroke.
+export const Composer = memo(function Composer({ session, settings, agentLabel, agentName }: ComposerProps) {
   const [text, setText] = useState('');
   const [attachments, setAttachments] = useState<ComposerAttachment[]>([]);
   const [error, setError] = useState<string | null>(null);
@@ -277,7 +289,7 @@ export function Composer({ session, settings, agentLabel, agentName }: { session
       </div>
     </div>
   );
-}
+});
 
 function AgentSettingsBar({ sessionId, settings, idle, agentLabel, onError }: { sessionId: string; settings: AgentSettings; idle: boolean; agentLabel: string; onError: (m: string) => void }) {
   const [menu, setMenu] = useState<{ at: DOMRect; kind: 'model' | 'mode' } | null>(null);

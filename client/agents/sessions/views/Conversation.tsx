@@ -1,13 +1,11 @@
-// The conversation: prompts on the right, the agent's message blocks with their steps and cards,
-// and the fixed lines between them. Items redraw only when their `rev` moves; a long session shows
-// its latest items and grows upwards when the reader scrolls to the top.
+// The conversation's rows: prompts on the right, the agent's message blocks with their steps and
+// cards, and the fixed lines between them. A row redraws only when what it shows changed.
 import { memo, useState } from 'react';
 import { AlertTriangle, ChevronDown, ChevronRight, CornerDownRight, FileText, Globe, Image, Link } from 'lucide-react';
 import { avatarTint, clockTime, initial } from '../../../core/format/index.ts';
 import { Markdown } from '../../../core/ui/Markdown.tsx';
 import {
   continuedPromptNote,
-  messageBlocks,
   newsText,
   pullNewsLine,
   renamedLine,
@@ -24,6 +22,7 @@ import { agentName } from '../model/index.ts';
 import { AgentMark } from './AgentMark.tsx';
 import { AskCard } from './AskCard.tsx';
 import { StepsBlock } from './StepsBlock.tsx';
+import { itemSignature, itemSteps, stepsSignature, type BlockRow, type FixedItem, type Row } from './conversation-rows.ts';
 
 export interface ConversationFacts {
   sessionId: string;
@@ -77,29 +76,7 @@ function PromptView({ item, facts, first }: { item: Extract<Item, { type: 'promp
   );
 }
 
-function itemSteps(item: AgentItem): Step[] {
-  const out: Step[] = [];
-  for (const part of item.parts) if (part.kind === 'steps') out.push(...part.steps);
-  return out;
-}
-
 const EMPTY: Step[] = [];
-
-/** What the first block's header counts: steps, asks, browser steps and secrets. */
-const itemSignature = (steps: readonly Step[]): string =>
-  `${steps.length}:${steps.filter((s) => s.ask).length}:${steps.filter((s) => s.kind.startsWith('tab_')).length}:${steps.some((s) => s.title.includes('run_with_secrets'))}`;
-
-/**
- * The fold changes steps in place, so a block is redrawn when this text changes: every field a
- * row or its detail shows leaves a mark in it.
- */
-function stepsSignature(steps: readonly Step[]): string {
-  let sig = '';
-  for (const s of steps) {
-    sig += `${s.id}:${s.status}:${s.title.length}:${s.output?.length ?? -1}:${s.target ?? ''}:${s.diffs.length}:${s.locations.length}:${s.exitCode ?? ''}:${s.ask ? `${s.ask.requestId}=${String(s.ask.answer)}` : ''};`;
-  }
-  return sig;
-}
 
 function Card({ part, facts, first, live, steps }: { part: Part; facts: ConversationFacts; first: boolean; live: boolean; steps: Step[] }) {
   switch (part.kind) {
@@ -149,59 +126,55 @@ function Card({ part, facts, first, live, steps }: { part: Part; facts: Conversa
   }
 }
 
-function AgentView({ item, facts, isLast }: { item: AgentItem; facts: ConversationFacts; isLast: boolean }) {
-  const [thoughts, setThoughts] = useState(false);
-  const blocks = messageBlocks(item);
-  const live = isLast && facts.working;
-  const toggle = workedToggle(item, isLast, facts.working);
-  const steps = itemSteps(item);
+interface BlockProps {
+  row: BlockRow;
+  facts: ConversationFacts;
+  /** The item's thinking is unfolded (first block only). */
+  thoughts: boolean;
+  onThoughts: (seq: number) => void;
+}
+
+/** One message block of an agent item; the first also carries the routed lines and the thinking toggle. */
+function BlockViewInner({ row, facts, thoughts, onThoughts }: BlockProps) {
+  const { item, block, index, live } = row;
   const name = agentName(facts.agent, facts.agentReported);
-  let firstSteps = true;
+  const head = index === 0;
+  const toggle = head ? workedToggle(item, live, facts.working) : null;
+  const steps = row.firstSteps >= 0 ? itemSteps(item) : EMPTY;
   return (
-    <div className="agent-item">
-      {item.routed.map((text, i) => (
-        <div key={i} className="line routed">
-          <CornerDownRight size={13} aria-hidden />
-          {text}
-        </div>
-      ))}
-      {blocks.length === 0 && (
-        <div className="msg agent">
-          <AgentMark id={facts.agent} reported={facts.agentReported} size="sm" />
-          <div className="msg-body">
-            <div className="msg-head">
-              <strong>{name}</strong>
-              <span className="muted">{clockTime(item.from)}</span>
-              <ThoughtToggle label={toggle.label} disabled={toggle.disabled} open={thoughts} onToggle={() => setThoughts(!thoughts)} />
-            </div>
-            {thoughts && <Thoughts item={item} />}
+    <>
+      {head &&
+        item.routed.map((text, i) => (
+          <div key={i} className="line routed">
+            <CornerDownRight size={13} aria-hidden />
+            {text}
           </div>
-        </div>
-      )}
-      {blocks.map((block, b) => (
-        <div key={b} className="msg agent">
-          <AgentMark id={facts.agent} reported={facts.agentReported} size="sm" />
-          <div className="msg-body">
-            <div className="msg-head">
-              <strong>{name}</strong>
-              <span className="muted">{clockTime(block.at)}</span>
-              {b === 0 && <ThoughtToggle label={toggle.label} disabled={toggle.disabled} open={thoughts} onToggle={() => setThoughts(!thoughts)} />}
-            </div>
-            {b === 0 && thoughts && <Thoughts item={item} />}
-            {block.texts.map((text, i) => (
-              <Markdown key={i} text={text} projectId={facts.projectId} />
-            ))}
-            {block.cards.map((part, i) => {
-              const isFirst = part.kind === 'steps' && firstSteps && part.steps.some((s) => s.kind !== 'think');
-              if (isFirst) firstSteps = false;
-              return <Card key={i} part={part} facts={facts} first={isFirst} live={live} steps={steps} />;
-            })}
+        ))}
+      <div className="msg agent">
+        <AgentMark id={facts.agent} reported={facts.agentReported} size="sm" />
+        <div className="msg-body">
+          <div className="msg-head">
+            <strong>{name}</strong>
+            <span className="muted">{clockTime(block ? block.at : item.from)}</span>
+            {toggle && <ThoughtToggle label={toggle.label} disabled={toggle.disabled} open={thoughts} onToggle={() => onThoughts(item.seq)} />}
           </div>
+          {head && thoughts && <Thoughts item={item} />}
+          {block?.texts.map((text, i) => (
+            <Markdown key={i} text={text} projectId={facts.projectId} />
+          ))}
+          {block?.cards.map((part, i) => (
+            <Card key={i} part={part} facts={facts} first={i === row.firstSteps} live={live} steps={steps} />
+          ))}
         </div>
-      ))}
-    </div>
+      </div>
+    </>
   );
 }
+
+export const BlockView = memo(
+  BlockViewInner,
+  (a, b) => a.row === b.row && a.row.sig === b.row.sig && a.thoughts === b.thoughts && a.onThoughts === b.onThoughts && sameFacts(a.facts, b.facts),
+);
 
 function ThoughtToggle({ label, disabled, open, onToggle }: { label: string; disabled: boolean; open: boolean; onToggle: () => void }) {
   return (
@@ -222,21 +195,11 @@ function Thoughts({ item }: { item: AgentItem }) {
   );
 }
 
-interface ItemProps {
-  item: Item;
-  /** The item's rev when drawn: a change of it redraws the item. */
-  rev: number;
-  facts: ConversationFacts;
-  isLast: boolean;
-  firstPrompt: boolean;
-}
-
-function ItemViewInner({ item, facts, isLast, firstPrompt }: ItemProps) {
+/** A prompt or one of the fixed lines between messages. */
+function FixedViewInner({ item, facts, firstPrompt }: { item: FixedItem; facts: ConversationFacts; firstPrompt: boolean }) {
   switch (item.type) {
     case 'prompt':
       return <PromptView item={item} facts={facts} first={firstPrompt} />;
-    case 'agent':
-      return <AgentView item={item} facts={facts} isLast={isLast} />;
     case 'stopped':
       return <div className="line">{stoppedLine(facts.viewer)}</div>;
     case 'renamed':
@@ -252,19 +215,30 @@ function ItemViewInner({ item, facts, isLast, firstPrompt }: ItemProps) {
   }
 }
 
-const sameFacts = (a: ConversationFacts, b: ConversationFacts) =>
-  a.sessionId === b.sessionId &&
-  a.projectId === b.projectId &&
-  a.viewer.meId === b.viewer.meId &&
-  a.viewer.owner?.id === b.viewer.owner?.id &&
-  a.agent === b.agent &&
-  a.agentReported === b.agentReported &&
-  a.machine === b.machine &&
-  a.working === b.working &&
-  a.continued === b.continued &&
-  a.carriedOn === b.carriedOn;
-
-export const ItemView = memo(
-  ItemViewInner,
-  (a, b) => a.item === b.item && a.rev === b.rev && a.isLast === b.isLast && a.firstPrompt === b.firstPrompt && sameFacts(a.facts, b.facts),
+export const FixedView = memo(
+  FixedViewInner,
+  (a, b) => a.item === b.item && a.firstPrompt === b.firstPrompt && sameFacts(a.facts, b.facts),
 );
+
+function sameFacts(a: ConversationFacts, b: ConversationFacts): boolean {
+  return (
+    a === b ||
+    (a.sessionId === b.sessionId &&
+      a.projectId === b.projectId &&
+      a.viewer.meId === b.viewer.meId &&
+      a.viewer.owner?.id === b.viewer.owner?.id &&
+      a.agent === b.agent &&
+      a.agentReported === b.agentReported &&
+      a.machine === b.machine &&
+      a.working === b.working &&
+      a.continued === b.continued &&
+      a.carriedOn === b.carriedOn)
+  );
+}
+
+/** One row of the conversation, drawn inside the virtual list. */
+export function RowView({ row, facts, thoughts, onThoughts }: { row: Row; facts: ConversationFacts; thoughts: boolean; onThoughts: (seq: number) => void }) {
+  if (row.kind === 'item') return <FixedView item={row.item} facts={facts} firstPrompt={row.firstPrompt} />;
+  if (row.kind === 'block') return <BlockView row={row} facts={facts} thoughts={row.index === 0 && thoughts} onThoughts={onThoughts} />;
+  return null;
+}

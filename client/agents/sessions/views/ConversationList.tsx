@@ -1,62 +1,107 @@
-// The scrolled conversation. Only the latest items are drawn at first; reaching the top draws
-// earlier ones, keeping the reader's place. It follows the end only while the reader is there.
-import { useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+// The scrolled conversation, as a virtual list: only the rows on screen (and a little around) are
+// drawn, each measured by the list as it appears, so a session of any length costs a frame what a
+// short one does. The list keeps the reader's place when rows above are measured, and follows the
+// end only while the reader is there.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { Virtualizer, type VirtualizerHandle } from 'virtua';
 import { followsEnd, type Item } from '../fold/index.ts';
-import { ItemView, type ConversationFacts } from './Conversation.tsx';
+import { RowView, type ConversationFacts } from './Conversation.tsx';
+import { RowCache, type Row } from './conversation-rows.ts';
 
-export const WINDOW_STEP = 60;
+const UP_KEYS = new Set(['PageUp', 'ArrowUp', 'Home']);
+const isTyping = (target: EventTarget | null): boolean =>
+  target instanceof HTMLElement && (target.isContentEditable || target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT');
+
+/** Extra height drawn above and below the screen, so a quick scroll rarely shows an empty edge. */
+const BUFFER_PX = 600;
 
 export function ConversationList({ items, version, facts, before, after }: { items: Item[]; version: number; facts: ConversationFacts; before: ReactNode; after: ReactNode }) {
   const scroller = useRef<HTMLDivElement>(null);
-  const atEnd = useRef(true);
-  const keep = useRef<{ height: number; top: number } | null>(null);
-  const [shownFrom, setShownFrom] = useState<number | null>(null);
-  const start = Math.max(0, shownFrom ?? items.length - WINDOW_STEP);
+  const list = useRef<VirtualizerHandle>(null);
+  const following = useRef(true);
+  const [cache] = useState(() => new RowCache());
+  const [thoughts, setThoughts] = useState<ReadonlySet<number>>(() => new Set());
+  const rows = cache.rows(items, facts.working);
 
-  useLayoutEffect(() => {
+  // Writes the end as the scroll position at the start of the next frame, once the list has drawn
+  // its new height: never in the middle of a task, where it would force a layout of its own.
+  const frame = useRef(0);
+  const pin = useCallback(() => {
+    if (!following.current || frame.current) return;
+    frame.current = requestAnimationFrame(() => {
+      frame.current = 0;
+      const el = scroller.current;
+      const handle = list.current;
+      if (el && handle && following.current) el.scrollTop = handle.scrollSize;
+    });
+  }, []);
+  useLayoutEffect(pin, [rows.length, version, pin]);
+  useLayoutEffect(() => () => cancelAnimationFrame(frame.current), []);
+
+  // The reader moving up (wheel, touch, keys, the scrollbar) stops following the end.
+  useEffect(() => {
     const el = scroller.current;
     if (!el) return;
-    if (keep.current) {
-      el.scrollTop = keep.current.top + (el.scrollHeight - keep.current.height);
-      keep.current = null;
-    } else if (atEnd.current) {
-      el.scrollTop = el.scrollHeight;
-    }
-  });
+    const leave = () => {
+      following.current = false;
+    };
+    const wheel = (e: WheelEvent) => {
+      if (e.deltaY < 0) leave();
+    };
+    const key = (e: KeyboardEvent) => {
+      if ((UP_KEYS.has(e.key) || (e.key === ' ' && e.shiftKey)) && !isTyping(e.target)) leave();
+    };
+    const bar = (e: PointerEvent) => {
+      if (e.target instanceof Element && e.target.closest('.osb')) leave();
+    };
+    el.addEventListener('wheel', wheel, { passive: true });
+    el.addEventListener('touchmove', leave, { passive: true });
+    document.addEventListener('keydown', key);
+    document.addEventListener('pointerdown', bar);
+    return () => {
+      el.removeEventListener('wheel', wheel);
+      el.removeEventListener('touchmove', leave);
+      document.removeEventListener('keydown', key);
+      document.removeEventListener('pointerdown', bar);
+    };
+  }, []);
 
-  const firstPromptIndex = items.findIndex((i) => i.type === 'prompt');
-  const shown = items.slice(start);
-  return (
-    <div
-      ref={scroller}
-      className="sess-scroll"
-      data-version={version}
-      onScroll={(e) => {
-        const el = e.currentTarget;
-        atEnd.current = followsEnd(el.scrollTop, el.clientHeight, el.scrollHeight);
-        if (el.scrollTop < 120 && start > 0) {
-          keep.current = { height: el.scrollHeight, top: el.scrollTop };
-          setShownFrom(Math.max(0, start - WINDOW_STEP));
-        }
-      }}
-    >
-      <div className="conv">
-        {start === 0 ? before : <div className="line muted">Scroll up for earlier messages</div>}
-        {shown.map((item, i) => {
-          const index = start + i;
-          return (
-            <ItemView
-              key={`${item.type}-${item.seq}`}
-              item={item}
-              rev={item.rev}
-              facts={facts}
-              isLast={index === items.length - 1}
-              firstPrompt={index === firstPromptIndex}
-            />
-          );
-        })}
-        {after}
-      </div>
+  const onThoughts = useCallback((seq: number) => {
+    setThoughts((open) => {
+      const next = new Set(open);
+      if (!next.delete(seq)) next.add(seq);
+      return next;
+    });
+  }, []);
+
+  const draw = (row: Row) => (
+    <div key={row.key} className={`conv-row ${row.kind}${row.kind === 'block' && row.index > 0 ? ' more' : ''}`}>
+      {row.kind === 'start' ? before : row.kind === 'end' ? <><EndPin pin={pin} />{after}</> : <RowView row={row} facts={facts} thoughts={thoughts.has(row.kind === 'block' ? row.item.seq : -1)} onThoughts={onThoughts} />}
     </div>
   );
+
+  return (
+    <div ref={scroller} className="sess-scroll" data-version={version} data-rows={rows.length}>
+      <Virtualizer
+        ref={list}
+        data={rows}
+        bufferSize={BUFFER_PX}
+        onScroll={(offset) => {
+          // Reaching the end follows it again; only the reader leaves it (below), never a
+          // measurement that moved the rows under a scroll that was already under way.
+          const handle = list.current;
+          if (handle && followsEnd(offset, handle.viewportSize, handle.scrollSize)) following.current = true;
+        }}
+        onResize={pin}
+      >
+        {draw}
+      </Virtualizer>
+    </div>
+  );
+}
+
+/** Sits in the last row, which the list redraws whenever its rows are measured anew. */
+function EndPin({ pin }: { pin: () => void }) {
+  useLayoutEffect(pin);
+  return null;
 }

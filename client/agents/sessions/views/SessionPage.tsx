@@ -297,7 +297,7 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
 
 function Foot({ session, newerTitle, fold, owner, meId, agentLabel, slug, projectKey }: { session: SessionRecord; newerTitle: string | null; fold: FoldState; owner: boolean; meId: string; agentLabel: string; slug: string; projectKey: string }) {
   const bar = endBar(session, newerTitle);
-  if (bar.kind === 'composer') return owner ? <Composer session={session} settings={fold.settings} agentLabel={agentLabel} agentName={agentName(session.agent, session.agent_name)} /> : null;
+  if (bar.kind === 'composer') return owner ? <Composer session={session} settings={fold.settings} settingsKey={JSON.stringify(fold.settings)} agentLabel={agentLabel} agentName={agentName(session.agent, session.agent_name)} /> : null;
   const cont = continueAction(session, meId);
   const open = (id: string) => navigate(routes.session(slug, projectKey, id));
   return (

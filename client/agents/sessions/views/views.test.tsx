@@ -1,6 +1,6 @@
 // Logic that lives in the session views: the order of an ask's buttons, step blocks that redraw
-// when the fold changes a step in place, and the conversation window that grows upwards.
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+// when the fold changes a step in place, and the conversation's rows that redraw only when changed.
+import { cleanup, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../../../core/api/catalogue.ts', () => ({ api: { answer: vi.fn(async () => undefined) } }));
@@ -8,8 +8,8 @@ vi.mock('../../../core/signin', () => ({ useSession: () => ({ me: { hold_to_appr
 
 import { appendEvent, createFold, type SessionEvent } from '../fold/index.ts';
 import { orderedOptions } from './AskCard.tsx';
-import type { ConversationFacts } from './Conversation.tsx';
-import { ConversationList, WINDOW_STEP } from './ConversationList.tsx';
+import { RowView, type ConversationFacts } from './Conversation.tsx';
+import { RowCache } from './conversation-rows.ts';
 
 afterEach(cleanup);
 
@@ -38,36 +38,59 @@ describe('orderedOptions', () => {
   });
 });
 
-describe('ConversationList', () => {
-  const draw = (fold: ReturnType<typeof createFold>) => <ConversationList items={fold.items} version={fold.version} facts={facts} before={<p>start</p>} after={null} />;
+/** Every row of a conversation, drawn without the virtual list (jsdom has no layout to measure). */
+function AllRows({ cache, fold }: { cache: RowCache; fold: ReturnType<typeof createFold> }) {
+  return (
+    <>
+      {cache.rows(fold.items, facts.working).map((row) => (
+        <RowView key={row.key} row={row} facts={facts} thoughts={false} onThoughts={() => undefined} />
+      ))}
+    </>
+  );
+}
 
+describe('conversation rows', () => {
   it('redraws a step whose status the fold changed in place, and shows the ask the step is waiting on', () => {
     const fold = createFold();
+    const cache = new RowCache();
+    const draw = () => <AllRows cache={cache} fold={fold} />;
     appendEvent(fold, ev({ type: 'prompt', text: 'Fix it', attached: [] }));
     appendEvent(fold, ev({ type: 'tool_call', id: 't1', kind: 'execute', title: 'Run npm test', status: 'pending', target: 'npm test' }));
-    const view = render(draw(fold));
+    const view = render(draw());
     expect(screen.getByRole('button', { name: /^Run npm test: running$/ })).toBeInTheDocument();
     appendEvent(fold, ev({ type: 'tool_update', id: 't1', status: 'completed', exit_code: 0, output: 'all green' }));
-    view.rerender(draw(fold));
+    view.rerender(draw());
     expect(screen.getByRole('button', { name: /^Run npm test: all green$/ })).toBeInTheDocument();
     appendEvent(fold, ev({ type: 'tool_call', id: 't2', kind: 'edit', title: 'Edit a.ts', status: 'pending', locations: [{ path: 'src/a.ts', line: 2 }] }));
     appendEvent(fold, ev({ type: 'permission_request', request_id: 'r1', tool_call_id: 't2', title: 'Edit a.ts', options: [{ id: 'ok', name: 'Allow', kind: 'allow_once' }], diffs: [] }));
-    view.rerender(draw(fold));
+    view.rerender(draw());
     expect(screen.getByText('2 steps so far \u00b7 asked you once')).toBeInTheDocument();
     expect(screen.getByRole('group', { name: 'Edit a.ts' })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: /^Edit src\/a\.ts:2: Asks you$/ })).toBeInTheDocument();
   });
 
-  it('draws the latest items and earlier ones once the reader reaches the top', () => {
+  it('gives a long turn one row per message block and keeps the rows that did not change', () => {
     const fold = createFold();
-    const prompts = WINDOW_STEP + 10;
-    for (let i = 0; i < prompts; i++) appendEvent(fold, ev({ type: 'prompt', text: `message ${i}`, attached: [] }));
-    const { container } = render(draw(fold));
-    expect(screen.queryByText('message 0')).toBeNull();
-    expect(screen.queryByText('start')).toBeNull();
-    expect(screen.getByText(`message ${prompts - 1}`)).toBeInTheDocument();
-    fireEvent.scroll(container.querySelector('.sess-scroll')!, { target: { scrollTop: 0 } });
-    expect(screen.getByText('message 0')).toBeInTheDocument();
-    expect(screen.getByText('start')).toBeInTheDocument();
+    const cache = new RowCache();
+    appendEvent(fold, ev({ type: 'prompt', text: 'Fix it', attached: [] }));
+    for (let i = 0; i < 3; i++) {
+      appendEvent(fold, ev({ type: 'agent_text', text: `part ${i}` }));
+      appendEvent(fold, ev({ type: 'tool_call', id: `r${i}`, kind: 'read', title: `Read f${i}.ts`, status: 'completed' }));
+    }
+    const before = cache.rows(fold.items, true);
+    const [p, a] = fold.items.map((i) => i.seq);
+    expect(before.map((r) => r.key)).toEqual(['start', `prompt-${p}`, `a${a}-0`, `a${a}-1`, `a${a}-2`, 'end']);
+    appendEvent(fold, ev({ type: 'tool_update', id: 'r2', output: 'more' }));
+    const after = cache.rows(fold.items, true);
+    // The middle block is the same object; the last changed, and the first counts the item's steps.
+    expect(after[3]).toBe(before[3]);
+    expect(after[4]).not.toBe(before[4]);
+    appendEvent(fold, ev({ type: 'agent_text', text: ' and more' }));
+    const grown = cache.rows(fold.items, true);
+    expect(grown.length).toBe(after.length + 1);
+    expect(grown[2]).not.toBe(after[2]);
+    expect(grown[3]).toBe(after[3]);
+    // Once the session stops working, the last item is no longer live and redraws.
+    expect(cache.rows(fold.items, false)[3]).not.toBe(grown[3]);
   });
 });
