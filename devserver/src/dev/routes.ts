@@ -7,6 +7,7 @@ import { userById } from '../store/auth.ts';
 import { appendEvent } from '../store/event-log.ts';
 import { outbox } from '../store/mail.ts';
 import { projectById } from '../store/projects.ts';
+import { appendSessionEvent, sessionById } from '../store/sessions.ts';
 
 const payload: Check<Record<string, unknown>> = (value, label) => {
   if (value === undefined || value === null) return {};
@@ -51,9 +52,9 @@ export function devRoutes(ctx: ApiContext, requests: RequestLog): Hono {
   app.post('/sessions/:sessionId/events', async (c) => {
     const { updates } = await readBody(c, sessionEventsBody);
     const sessionId = c.req.param('sessionId');
-    if (!store.sessions.has(sessionId)) throw notFound('That session does not exist.');
+    if (!sessionById(store, sessionId)) throw notFound('That session does not exist.');
     let seq = 0;
-    for (const update of updates) seq = store.appendSessionEvent(sessionId, { update }).seq;
+    for (const update of updates) seq = appendSessionEvent(store, sessionId, { update }).seq;
     return c.json({ last_seq: seq }, 201);
   });
   return app;
