@@ -46,17 +46,17 @@ int run_application() {
         return kFatal;
     }
     dovrel::host::Host &host = *created.host;
-    dovrel::chrome::WindowChrome chrome(host);
-    chrome.register_commands(host.bridge());
+    auto chrome = dovrel::chrome::WindowChrome::create(host);
+    chrome->register_commands(host.bridge());
 
-    host.on_ready([&chrome] {
+    host.on_ready([chrome] {
 #ifndef DOVREL_NO_WORK_SOURCE_ADJUST
         dovrel::mainloop::adjust_engine_work_source(g_main_context_default());
 #endif
-        chrome.initialise_x11();
+        chrome->initialise_x11();
     });
 #ifdef DOVREL_PROBE
-    dovrel::probe::install(host, chrome);
+    dovrel::probe::install(host, *chrome);
 #endif
     host.run();
     host.bridge().drain();  // no command may outlive the chrome it uses

@@ -1,6 +1,8 @@
 // The GNOME title-bar button layout, read with gsettings.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,5 +16,11 @@ std::string trim_layout_text(std::string_view output);
 // the search path, without a shell. Null when it cannot run, fails, or writes
 // something that is not UTF-8.
 std::optional<std::string> read_button_layout();
+
+// The same without waiting: `done` runs once, from the calling thread's main
+// context, with the answer; a program that has not finished after `timeout`
+// is killed and the answer is null.
+void read_button_layout_async(std::chrono::milliseconds timeout,
+                              std::function<void(std::optional<std::string>)> done);
 
 }  // namespace dovrel::chrome

@@ -51,15 +51,49 @@ XEvent client_message(const X11Support &x, Window top, Atom type, long d0, long 
 
 }  // namespace
 
+struct WindowChrome::Link {
+    std::unique_ptr<X11Support> x11;
+    Window top_level = 0;
+};
+
+namespace {
+
+// Rounds the window's corners, or takes the shape off while it fills the
+// screen (main thread).
+void apply_shape(host::Window &window, const WindowChrome::Link &link, double radius) {
+    const X11Support &x = *link.x11;
+    if (window.is_maximized() || window.is_fullscreen()) {
+        x.api().ShapeCombineMask(x.display(), link.top_level, ShapeBounding, 0, 0, None, ShapeSet);
+        x.api().Flush(x.display());
+        return;
+    }
+    auto size = window.physical_size();
+    auto scale = window.scale_factor();
+    if (!size || !scale) return;
+    std::vector<ShapeRect> shape = rounded_shape(radius, *scale, size->first, size->second);
+    std::vector<XRectangle> rects;
+    rects.reserve(shape.size());
+    for (const ShapeRect &r : shape) rects.push_back({r.x, r.y, r.width, r.height});
+    x.api().ShapeCombineRectangles(x.display(), link.top_level, ShapeBounding, 0, 0, rects.data(),
+                                   static_cast<int>(rects.size()), ShapeSet, Unsorted);
+    x.api().Flush(x.display());
+}
+
+}  // namespace
+
+std::shared_ptr<WindowChrome> WindowChrome::create(host::Window &window, std::FILE *err) {
+    return std::shared_ptr<WindowChrome>(new WindowChrome(window, err));
+}
+
 WindowChrome::WindowChrome(host::Window &window, std::FILE *err)
-    : window_(window), err_(err), radius_(kInitialCornerRadius) {}
+    : window_(window), err_(err), radius_(std::make_shared<std::atomic<double>>(kInitialCornerRadius)) {}
 
 WindowChrome::~WindowChrome() = default;
 
 void WindowChrome::initialise_x11() { initialise_x11("libX11.so.6", "libXext.so.6"); }
 
 void WindowChrome::initialise_x11(const char *x11_library, const char *xext_library) {
-    if (x11_.load()) return;
+    if (link_.load()) return;
     auto support = X11Support::open(x11_library, xext_library);
     if (!support) return;
     auto xid = window_.x11_window();
@@ -71,55 +105,42 @@ void WindowChrome::initialise_x11(const char *x11_library, const char *xext_libr
     support->api().SetClassHint(support->display(), top, &hint);
     support->api().Flush(support->display());
 
-    owned_x11_ = std::move(support);
-    top_level_.store(top);
-    x11_.store(owned_x11_.get());
-    if (!applier_.exchange(true)) {
-        apply_shape();
-        window_.add_listener([this](host::WindowEvent e) {
-            if (e == host::WindowEvent::Resized || e == host::WindowEvent::ScaleChanged ||
-                e == host::WindowEvent::StateChanged)
-                apply_shape();
-        });
-    }
-}
-
-void WindowChrome::apply_shape() const {
-    const X11Support *x = x11_.load();
-    if (!x) return;
-    const Window top = top_level_.load();
-    if (window_.is_maximized() || window_.is_fullscreen()) {
-        x->api().ShapeCombineMask(x->display(), top, ShapeBounding, 0, 0, None, ShapeSet);
-        x->api().Flush(x->display());
-        return;
-    }
-    auto size = window_.physical_size();
-    auto scale = window_.scale_factor();
-    if (!size || !scale) return;
-    std::vector<ShapeRect> shape = rounded_shape(radius_.load(), *scale, size->first, size->second);
-    std::vector<XRectangle> rects;
-    rects.reserve(shape.size());
-    for (const ShapeRect &r : shape) rects.push_back({r.x, r.y, r.width, r.height});
-    x->api().ShapeCombineRectangles(x->display(), top, ShapeBounding, 0, 0, rects.data(),
-                                    static_cast<int>(rects.size()), ShapeSet, Unsorted);
-    x->api().Flush(x->display());
+    auto link = std::make_shared<Link>();
+    link->x11 = std::move(support);
+    link->top_level = top;
+    std::shared_ptr<const Link> expected;
+    if (!link_.compare_exchange_strong(expected, link)) return;  // set up already
+    apply_shape(window_, *link, radius_->load());
+    window_.add_listener([link = std::weak_ptr<const Link>(link), radius = radius_](host::Window &window,
+                                                                                    host::WindowEvent e) {
+        if (e != host::WindowEvent::Resized && e != host::WindowEvent::ScaleChanged &&
+            e != host::WindowEvent::StateChanged)
+            return;
+        if (auto l = link.lock()) apply_shape(window, *l, radius->load());
+    });
 }
 
 std::string WindowChrome::shell_info() {
-    return std::string("{\"kind\":\"desktop\",\"engine\":\"chromium\",\"shellVersion\":") +
-           host::json_quote(app::kVersion) + ",\"os\":\"linux\",\"arch\":\"" + kArch + "\"}";
+    using host::JsonValue;
+    return JsonValue::object({{"kind", JsonValue::text("desktop")},
+                              {"engine", JsonValue::text("chromium")},
+                              {"shellVersion", JsonValue::text(app::kVersion)},
+                              {"os", JsonValue::text("linux")},
+                              {"arch", JsonValue::text(kArch)}})
+        .serialize();
 }
 
 void WindowChrome::set_corner_radius(double radius) {
     if (!corner_radius_accepted(radius)) return;
-    radius_.store(radius);
-    if (applier_.load()) window_.run_on_main([this] { apply_shape(); });
+    radius_->store(radius);
+    if (auto link = link_.load())
+        window_.run_on_main([link, radius = radius_](host::Window &window) { apply_shape(window, *link, radius->load()); });
 }
 
 void WindowChrome::start_drag(Direction direction, double x, double y) {
     const std::string name(direction_name(direction));
-    const X11Support *support = x11_.load();
-    if (!support) {
+    auto link = link_.load();
+    if (!link) {
         std::fprintf(err_,
                      "dovrel-work: cannot %s the window: there is no X11 connection (is this a "
                      "Wayland-only session?)\n",
@@ -133,10 +154,10 @@ void WindowChrome::start_drag(Direction direction, double x, double y) {
         std::fflush(err_);
         return;
     }
-    const Window top = top_level_.load();
     std::FILE *err = err_;
-    host::Window &window = window_;
-    window_.run_on_main([support, top, direction, x, y, s = *scale, name, err, &window] {
+    window_.run_on_main([link, direction, x, y, s = *scale, name, err](host::Window &window) {
+        const X11Support *support = link->x11.get();
+        const Window top = link->top_level;
         int rx = 0, ry = 0;
         root_position(*support, top, x, y, s, rx, ry);
         // The press that led here left the pointer grabbed by the toolkit's connection; our own
@@ -167,12 +188,13 @@ void WindowChrome::start_window_resize(std::string_view edge, double x, double y
 }
 
 void WindowChrome::show_window_menu(double x, double y) {
-    const X11Support *support = x11_.load();
-    if (!support) return;
+    auto link = link_.load();
+    if (!link) return;
     auto scale = window_.scale_factor();
     if (!scale) return;
-    const Window top = top_level_.load();
-    window_.run_on_main([support, top, x, y, s = *scale] {
+    window_.run_on_main([link, x, y, s = *scale](host::Window &) {
+        const X11Support *support = link->x11.get();
+        const Window top = link->top_level;
         int rx = 0, ry = 0;
         root_position(*support, top, x, y, s, rx, ry);
         Atom type = support->api().InternAtom(support->display(), "_GTK_SHOW_WINDOW_MENU", False);
@@ -188,34 +210,38 @@ void WindowChrome::register_commands(host::Bridge &bridge) {
     using host::RunOn;
     const std::string null = "null";
     bridge.add({"shell_info", {}, RunOn::Worker, [](const host::Args &) { return shell_info(); }});
-    bridge.add({"set_corner_radius", {{"radius", ArgType::Number}}, RunOn::Worker, [this, null](const host::Args &a) {
-                    set_corner_radius(a.number("radius"));
+    bridge.add({"set_corner_radius", {{"radius", ArgType::Number}}, RunOn::Worker,
+                [self = shared_from_this(), null](const host::Args &a) {
+                    self->set_corner_radius(a.number("radius"));
                     return null;
                 }});
     bridge.add({"start_window_move",
                 {{"x", ArgType::Number}, {"y", ArgType::Number}},
                 RunOn::Worker,
-                [this, null](const host::Args &a) {
-                    start_drag(Direction::Move, a.number("x"), a.number("y"));
+                [self = shared_from_this(), null](const host::Args &a) {
+                    self->start_drag(Direction::Move, a.number("x"), a.number("y"));
                     return null;
                 }});
     bridge.add({"start_window_resize",
                 {{"edge", ArgType::Text}, {"x", ArgType::Number}, {"y", ArgType::Number}},
                 RunOn::Worker,
-                [this, null](const host::Args &a) {
-                    start_window_resize(a.text("edge"), a.number("x"), a.number("y"));
+                [self = shared_from_this(), null](const host::Args &a) {
+                    self->start_window_resize(a.text("edge"), a.number("x"), a.number("y"));
                     return null;
                 }});
     bridge.add({"show_window_menu",
                 {{"x", ArgType::Number}, {"y", ArgType::Number}},
                 RunOn::Worker,
-                [this, null](const host::Args &a) {
-                    show_window_menu(a.number("x"), a.number("y"));
+                [self = shared_from_this(), null](const host::Args &a) {
+                    self->show_window_menu(a.number("x"), a.number("y"));
                     return null;
                 }});
-    bridge.add({"window_button_layout", {}, RunOn::Worker, [](const host::Args &) {
-                    auto layout = read_button_layout();
-                    return layout ? host::json_quote(*layout) : std::string("null");
+    // Started on the main thread and answered from its loop: a slow or hung
+    // gsettings holds no thread and no other command, and ends at the timeout.
+    bridge.add({"window_button_layout", {}, RunOn::Main, nullptr, [](const host::Args &, host::Answer answer) {
+                    read_button_layout_async(kButtonLayoutTimeout, [answer](std::optional<std::string> layout) {
+                        answer(layout ? host::JsonValue::text(*layout).serialize() : std::string("null"));
+                    });
                 }});
 }
 

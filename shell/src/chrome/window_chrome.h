@@ -8,6 +8,7 @@
 #include "host/window.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,10 +19,17 @@ namespace dovrel::chrome {
 
 class X11Support;
 
-class WindowChrome {
+// How long the button layout may take before the answer is null.
+inline constexpr std::chrono::milliseconds kButtonLayoutTimeout{2000};
+
+// Always shared: the commands it registers hold it, so a command still
+// running can never outlive it.
+class WindowChrome : public std::enable_shared_from_this<WindowChrome> {
 public:
-    explicit WindowChrome(host::Window &window, std::FILE *err = stderr);
+    static std::shared_ptr<WindowChrome> create(host::Window &window, std::FILE *err = stderr);
     ~WindowChrome();
+    WindowChrome(const WindowChrome &) = delete;
+    WindowChrome &operator=(const WindowChrome &) = delete;
 
     // Set-up step (main thread): X11 support for the main window. Gives up
     // silently when X11 cannot be had; the commands then do nothing.
@@ -33,24 +41,24 @@ public:
 
     static std::string shell_info();
     void set_corner_radius(double radius);
-    double corner_radius() const { return radius_.load(); }
+    double corner_radius() const { return radius_->load(); }
     void start_drag(Direction direction, double x, double y);
     void start_window_resize(std::string_view edge, double x, double y);
     void show_window_menu(double x, double y);
-    bool has_x11() const { return x11_.load() != nullptr; }
+    bool has_x11() const { return link_.load() != nullptr; }
+
+    // Our X11 connection and the main window's top-level X window. Work
+    // queued for the main thread shares it, so it lasts as long as any task
+    // that uses it, whatever becomes of the chrome.
+    struct Link;
 
 private:
-    struct Applier;
-    void apply_shape() const;  // main thread
-
+    WindowChrome(host::Window &window, std::FILE *err);
     host::Window &window_;
     std::FILE *err_;
-    std::atomic<double> radius_;
+    std::shared_ptr<std::atomic<double>> radius_;
     // Published once in the set-up step, only read afterwards.
-    std::atomic<const X11Support *> x11_{nullptr};
-    std::atomic<unsigned long> top_level_{0};  // X window id
-    std::atomic<bool> applier_{false};
-    std::unique_ptr<X11Support> owned_x11_;
+    std::atomic<std::shared_ptr<const Link>> link_;
 };
 
 }  // namespace dovrel::chrome

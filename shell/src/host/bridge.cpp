@@ -1,9 +1,13 @@
 #include "host/bridge.h"
 
+#include "host/call_limits.h"
+#include "host/gobject_ptr.h"
+
 #include <json-glib/json-glib.h>
 
 #include <cmath>
 #include <limits>
+#include <atomic>
 
 namespace dovrel::host {
 
@@ -42,12 +46,29 @@ bool number_of(JsonNode *node, double &out) {
     return tagged_number(node, out);
 }
 
+// The page hears exactly once from a command that answers later: the first
+// answer counts, and one that is dropped unanswered says so.
+class PendingAnswer {
+public:
+    explicit PendingAnswer(Bridge::Reply reply) : reply_(std::move(reply)) {}
+    ~PendingAnswer() {
+        if (!answered_.exchange(true)) reply_(false, "the command ended without an answer");
+    }
+    void answer(std::string json) {
+        if (!answered_.exchange(true)) reply_(true, json);
+    }
+
+private:
+    Bridge::Reply reply_;
+    std::atomic<bool> answered_{false};
+};
+
 }  // namespace
 
 struct Bridge::Worker {
     GThreadPool *pool = nullptr;
     struct Job {
-        const Command *command;
+        std::shared_ptr<const Command> command;
         Args args;
         Reply reply;
     };
@@ -72,69 +93,70 @@ void Bridge::drain() { worker_->drain(); }
 
 void Bridge::add(Command command) {
     std::string name = command.name;
-    commands_.insert_or_assign(std::move(name), std::move(command));
+    commands_.insert_or_assign(std::move(name), std::make_shared<const Command>(std::move(command)));
 }
 
 bool Bridge::has(std::string_view name) const { return commands_.find(name) != commands_.end(); }
 
 ParsedCall Bridge::parse(std::string_view message) const {
     ParsedCall call;
-    JsonParser *parser = json_parser_new();
-    GError *error = nullptr;
-    if (!json_parser_load_from_data(parser, message.data(), static_cast<gssize>(message.size()), &error)) {
-        call.error = std::string("the call is not JSON: ") + (error ? error->message : "");
-        g_clear_error(&error);
-        g_object_unref(parser);
+    if (auto refusal = call_text_refusal(message)) {
+        call.error = *refusal;
         return call;
     }
-    JsonNode *root = json_parser_get_root(parser);
+    GObjectPtr<JsonParser> parser(json_parser_new_immutable());
+    GError *raw_error = nullptr;
+    const bool parsed =
+        json_parser_load_from_data(parser.get(), message.data(), static_cast<gssize>(message.size()), &raw_error);
+    GErrorPtr error(raw_error);
+    if (!parsed) {
+        call.error = std::string("the call is not JSON: ") + (error ? error->message : "");
+        return call;
+    }
+    JsonNode *root = json_parser_get_root(parser.get());
     JsonObject *obj = root && JSON_NODE_HOLDS_OBJECT(root) ? json_node_get_object(root) : nullptr;
     JsonNode *cmd = obj ? json_object_get_member(obj, "cmd") : nullptr;
     if (!cmd || !JSON_NODE_HOLDS_VALUE(cmd) || json_node_get_value_type(cmd) != G_TYPE_STRING) {
         call.error = "the call names no command";
-        g_object_unref(parser);
         return call;
     }
     std::string name = json_node_get_string(cmd);
     auto it = commands_.find(name);
     if (it == commands_.end()) {
         call.error = "unknown command " + name;
-        g_object_unref(parser);
         return call;
     }
-    const Command &command = it->second;
+    const Command &command = *it->second;
     JsonNode *args = json_object_get_member(obj, "args");
     JsonObject *args_obj = nullptr;
     if (args && JSON_NODE_HOLDS_OBJECT(args)) {
         args_obj = json_node_get_object(args);
     } else if (args && !JSON_NODE_HOLDS_NULL(args)) {
         call.error = "command " + name + ": the arguments must be an object";
-        g_object_unref(parser);
         return call;
     }
     for (const ArgDecl &arg : command.args) {
         JsonNode *value = args_obj ? json_object_get_member(args_obj, arg.name.c_str()) : nullptr;
         if (!value) {
             call.error = "command " + name + " needs the argument " + arg.name;
-            break;
+            return call;
         }
         if (arg.type == ArgType::Number) {
             double d;
             if (!number_of(value, d)) {
                 call.error = "command " + name + ": argument " + arg.name + " must be a number";
-                break;
+                return call;
             }
             call.args.set(arg.name, d);
         } else {
             if (!JSON_NODE_HOLDS_VALUE(value) || json_node_get_value_type(value) != G_TYPE_STRING) {
                 call.error = "command " + name + ": argument " + arg.name + " must be text";
-                break;
+                return call;
             }
             call.args.set(arg.name, std::string(json_node_get_string(value)));
         }
     }
-    if (call.error.empty()) call.command = &command;
-    g_object_unref(parser);
+    call.command = it->second;
     return call;
 }
 
@@ -148,6 +170,11 @@ void Bridge::handle(std::string_view origin, std::string_view message, Reply rep
         reply(false, call.error);
         return;
     }
+    if (call.command->start) {
+        auto pending = std::make_shared<PendingAnswer>(std::move(reply));
+        call.command->start(call.args, [pending](std::string json) { pending->answer(std::move(json)); });
+        return;
+    }
     if (call.command->run_on == RunOn::Main) {
         reply(true, call.command->run(call.args));
         return;
@@ -156,7 +183,7 @@ void Bridge::handle(std::string_view origin, std::string_view message, Reply rep
         reply(false, "the program is closing");
         return;
     }
-    g_thread_pool_push(worker_->pool, new Worker::Job{call.command, std::move(call.args), std::move(reply)},
+    g_thread_pool_push(worker_->pool, new Worker::Job{std::move(call.command), std::move(call.args), std::move(reply)},
                        nullptr);
 }
 

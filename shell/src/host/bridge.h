@@ -35,15 +35,24 @@ private:
 // own commands on a worker (they hand their X11 work to the main thread).
 enum class RunOn { Main, Worker };
 
+// Gives a command's answer (JSON text) later; call it once, on any thread.
+using Answer = std::function<void(std::string json)>;
+
 struct Command {
     std::string name;
     std::vector<ArgDecl> args;
     RunOn run_on;
     std::function<std::string(const Args &)> run;  // returns the answer as JSON text
+    // Instead of `run`, for a command that must wait for something (a program,
+    // say) without holding a thread: starts the work on the thread that handles
+    // the call (the main thread) and answers when it is done.
+    std::function<void(const Args &, Answer)> start = nullptr;
 };
 
 struct ParsedCall {
-    const Command *command = nullptr;
+    // Shared so that a call still running keeps its command, whatever the
+    // bridge's table does meanwhile.
+    std::shared_ptr<const Command> command;
     Args args;
     std::string error;  // set when the call is refused
 };
@@ -60,7 +69,8 @@ public:
     void add(Command command);
     bool has(std::string_view name) const;
 
-    // Parses {"cmd": name, "args": {...}} and checks the arguments.
+    // Parses {"cmd": name, "args": {...}} and checks the arguments. Text
+    // beyond the limits of call_limits.h is refused before it is parsed.
     ParsedCall parse(std::string_view message) const;
 
     // Entry from the page (main thread). Refuses other origins and bad calls;
@@ -73,7 +83,7 @@ public:
 private:
     struct Worker;
     std::string allowed_origin_;
-    std::map<std::string, Command, std::less<>> commands_;
+    std::map<std::string, std::shared_ptr<const Command>, std::less<>> commands_;
     std::unique_ptr<Worker> worker_;
 };
 

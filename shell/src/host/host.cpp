@@ -6,6 +6,7 @@
 #include "app/window_config.h"
 #include "chrome/directions.h"
 #include "host/file_server.h"
+#include "host/gobject_ptr.h"
 #include "host/json.h"
 #include "host/outside_links.h"
 #include "host/page_scripts.h"
@@ -29,6 +30,10 @@ void run_task(void *data) {
     (*task)();
 }
 
+JsonValue size_json(int width, int height) {
+    return JsonValue::object({{"width", JsonValue::integer(width)}, {"height", JsonValue::integer(height)}});
+}
+
 void serve_embedded(void *, const char *path, dovrel_engine_response *response) {
     app::trace_startup((std::string("serving ") + path).c_str());
     // The decoded file goes to the engine as it is: one copy from the table, none after.
@@ -44,18 +49,18 @@ std::string profile_directory(const char *base) {
     return s;
 }
 
-const char *json_bool(bool b) { return b ? "true" : "false"; }
-
 // A monitor as the page sees it: physical pixels.
-std::string monitor_json(GdkMonitor *m) {
+JsonValue monitor_json(GdkMonitor *m) {
     GdkRectangle g;
     gdk_monitor_get_geometry(m, &g);
     const int sc = gdk_monitor_get_scale_factor(m);
     const char *name = gdk_monitor_get_connector(m);
-    return "{\"name\":" + (name ? json_quote(name) : std::string("null")) + ",\"position\":{\"x\":" +
-           std::to_string(g.x * sc) + ",\"y\":" + std::to_string(g.y * sc) + "},\"size\":{\"width\":" +
-           std::to_string(g.width * sc) + ",\"height\":" + std::to_string(g.height * sc) +
-           "},\"scaleFactor\":" + std::to_string(sc) + "}";
+    return JsonValue::object({
+        {"name", name ? JsonValue::text(name) : JsonValue::null()},
+        {"position", JsonValue::object({{"x", JsonValue::integer(g.x * sc)}, {"y", JsonValue::integer(g.y * sc)}})},
+        {"size", size_json(g.width * sc, g.height * sc)},
+        {"scaleFactor", JsonValue::integer(sc)},
+    });
 }
 
 GdkSurfaceEdge surface_edge(chrome::Direction d) {
@@ -102,6 +107,13 @@ void remove_sandbox_leftovers() {
 }  // namespace
 
 Host::~Host() {
+    // Nothing of the window's may call back into a host that is going.
+    if (blink_timer_) g_source_remove(blink_timer_);
+    if (window_) {
+        if (GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_)))
+            g_signal_handlers_disconnect_by_data(surface, this);
+        g_signal_handlers_disconnect_by_data(window_, this);
+    }
     if (view_) dovrel_engine_view_destroy(view_);
     if (window_) gtk_window_destroy(window_);
     if (loop_) g_main_loop_unref(loop_);
@@ -123,7 +135,7 @@ HostOrError Host::create() {
     if (!dovrel_engine_initialize()) return {nullptr, "the browser engine did not start"};
     app::trace_startup("engine ready");
 
-    std::unique_ptr<Host> host(new Host());
+    std::shared_ptr<Host> host(new Host());
     host->loop_ = g_main_loop_new(nullptr, FALSE);
     host->build_window();
     if (!host->view_) return {nullptr, "the browser view could not be created"};
@@ -291,29 +303,28 @@ void Host::on_state_notify(GObject *object, GParamSpec *, Host *self) {
 }
 
 void Host::surface_changed(WindowEvent event) {
-    for (auto &l : listeners_) l(event);
+    for (auto &l : listeners_) l(*this, event);
     switch (event) {
     case WindowEvent::Resized:
     case WindowEvent::StateChanged: {
         auto size = physical_size();
-        if (size)
-            emit_to_page("resize", "{\"width\":" + std::to_string(size->first) +
-                                       ",\"height\":" + std::to_string(size->second) + "}");
+        if (size) emit_to_page("resize", size_json(size->first, size->second));
         break;
     }
     case WindowEvent::ScaleChanged:
-        emit_to_page("scale-change", "{\"scaleFactor\":" + std::to_string(scale_.load()) + "}");
+        emit_to_page("scale-change", JsonValue::object({{"scaleFactor", JsonValue::integer(scale_.load())}}));
         break;
     case WindowEvent::Focus:
-        emit_to_page("focus", std::string("{\"focused\":") + json_bool(last_focused_) + "}");
+        emit_to_page("focus", JsonValue::object({{"focused", JsonValue::boolean(last_focused_)}}));
         break;
     case WindowEvent::Moved: break;
     }
 }
 
-void Host::emit_to_page(const char *event, const std::string &payload_json) {
+void Host::emit_to_page(const char *event, const JsonValue &payload) {
+    // JSON text is a script expression, so the event and payload go in as such.
     std::string body = std::string("const h = window.") + kBridgeGlobal + "; if (h) h.__emit(" +
-                       json_quote(event) + ", " + payload_json + "); return null;";
+                       JsonValue::text(event).serialize() + ", " + payload.serialize() + "); return null;";
     dovrel_engine_view_run_script(view_, body.c_str(), nullptr, nullptr);
 }
 
@@ -393,8 +404,8 @@ void Host::toggle_maximize() {
 }
 
 void Host::register_window_operations() {
-    auto query = [this](std::string name, std::function<std::string()> answer) {
-        bridge_.add({std::move(name), {}, RunOn::Main, [answer](const Args &) { return answer(); }});
+    auto query = [this](std::string name, std::function<JsonValue()> answer) {
+        bridge_.add({std::move(name), {}, RunOn::Main, [answer](const Args &) { return answer().serialize(); }});
     };
     auto action = [this](std::string name, std::function<void()> act) {
         bridge_.add({std::move(name), {}, RunOn::Main, [act](const Args &) {
@@ -405,9 +416,6 @@ void Host::register_window_operations() {
     auto state = [this](GdkToplevelState bit) {
         GdkSurface *s = gtk_native_get_surface(GTK_NATIVE(window_));
         return s && (gdk_toplevel_get_state(GDK_TOPLEVEL(s)) & bit);
-    };
-    auto size_json = [](int w, int h) {
-        return "{\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) + "}";
     };
 
     action("window_close", [this] { g_main_loop_quit(loop_); });
@@ -425,26 +433,27 @@ void Host::register_window_operations() {
                  }});
     action("webview_toggle_devtools", [this] { dovrel_engine_view_toggle_devtools(view_); });
 
-    query("window_title", [this] { return json_quote(gtk_window_get_title(window_) ? gtk_window_get_title(window_) : ""); });
-    query("window_label", [] { return json_quote(app::kMainWindow.label); });
-    query("window_is_maximized", [this] { return std::string(json_bool(gtk_window_is_maximized(window_))); });
-    query("window_is_fullscreen", [this] { return std::string(json_bool(gtk_window_is_fullscreen(window_))); });
-    query("window_is_minimized", [=] { return std::string(json_bool(state(GDK_TOPLEVEL_STATE_MINIMIZED))); });
-    query("window_is_focused", [this] { return std::string(json_bool(gtk_window_is_active(window_))); });
-    query("window_is_decorated", [this] { return std::string(json_bool(gtk_window_get_decorated(window_))); });
-    query("window_is_visible", [this] { return std::string(json_bool(gtk_widget_get_visible(GTK_WIDGET(window_)))); });
-    query("window_is_resizable", [this] { return std::string(json_bool(gtk_window_get_resizable(window_))); });
-    query("window_is_maximizable", [this] { return std::string(json_bool(gtk_window_get_resizable(window_))); });
-    query("window_is_minimizable", [] { return std::string("true"); });
-    query("window_is_closable", [] { return std::string("true"); });
-    query("window_scale_factor", [this] { return std::to_string(scale_.load() > 0 ? scale_.load() : 1); });
-    query("window_inner_size", [=, this] {
+    using B = JsonValue;
+    query("window_title", [this] { return B::text(gtk_window_get_title(window_) ? gtk_window_get_title(window_) : ""); });
+    query("window_label", [] { return B::text(app::kMainWindow.label); });
+    query("window_is_maximized", [this] { return B::boolean(gtk_window_is_maximized(window_)); });
+    query("window_is_fullscreen", [this] { return B::boolean(gtk_window_is_fullscreen(window_)); });
+    query("window_is_minimized", [=] { return B::boolean(state(GDK_TOPLEVEL_STATE_MINIMIZED)); });
+    query("window_is_focused", [this] { return B::boolean(gtk_window_is_active(window_)); });
+    query("window_is_decorated", [this] { return B::boolean(gtk_window_get_decorated(window_)); });
+    query("window_is_visible", [this] { return B::boolean(gtk_widget_get_visible(GTK_WIDGET(window_))); });
+    query("window_is_resizable", [this] { return B::boolean(gtk_window_get_resizable(window_)); });
+    query("window_is_maximizable", [this] { return B::boolean(gtk_window_get_resizable(window_)); });
+    query("window_is_minimizable", [] { return B::boolean(true); });
+    query("window_is_closable", [] { return B::boolean(true); });
+    query("window_scale_factor", [this] { return B::integer(scale_.load() > 0 ? scale_.load() : 1); });
+    query("window_inner_size", [this] {
         auto s = physical_size();
-        return s ? size_json(s->first, s->second) : std::string("null");
+        return s ? size_json(s->first, s->second) : B::null();
     });
-    query("window_outer_size", [=, this] {
+    query("window_outer_size", [this] {
         auto s = physical_size();
-        return s ? size_json(s->first, s->second) : std::string("null");
+        return s ? size_json(s->first, s->second) : B::null();
     });
     query("window_theme", [] {
         GtkSettings *settings = gtk_settings_get_default();
@@ -453,54 +462,49 @@ void Host::register_window_operations() {
         g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme, nullptr);
         if (theme && g_str_match_string("dark", theme, TRUE)) dark = TRUE;
         g_free(theme);
-        return std::string(dark ? "\"dark\"" : "\"light\"");
+        return B::text(dark ? "dark" : "light");
     });
-    query("window_list", [] { return "[" + json_quote(app::kMainWindow.label) + "]"; });
+    query("window_list", [] { return B::array({B::text(app::kMainWindow.label)}); });
     query("webview_list", [] {
-        return "[{\"label\":" + json_quote(app::kMainWindow.label) + ",\"window\":" +
-               json_quote(app::kMainWindow.label) + "}]";
+        return B::array({B::object({{"label", B::text(app::kMainWindow.label)}, {"window", B::text(app::kMainWindow.label)}})});
     });
     query("available_monitors", [this] {
         GListModel *monitors = gdk_display_get_monitors(gtk_widget_get_display(GTK_WIDGET(window_)));
-        std::string out = "[";
+        std::vector<JsonValue> out;
         for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
-            auto *m = GDK_MONITOR(g_list_model_get_item(monitors, i));
-            out += (i ? "," : "") + monitor_json(m);
-            g_object_unref(m);
+            GObjectPtr<GdkMonitor> m(GDK_MONITOR(g_list_model_get_item(monitors, i)));
+            out.push_back(monitor_json(m.get()));
         }
-        return out + "]";
+        return B::array(out);
     });
     query("current_monitor", [this] {
         GdkSurface *s = gtk_native_get_surface(GTK_NATIVE(window_));
         GdkMonitor *m = s ? gdk_display_get_monitor_at_surface(gdk_surface_get_display(s), s) : nullptr;
-        return m ? monitor_json(m) : std::string("null");
+        return m ? monitor_json(m) : B::null();
     });
     query("primary_monitor", [this] {
         GdkDisplay *d = gtk_widget_get_display(GTK_WIDGET(window_));
         GdkMonitor *m = GDK_IS_X11_DISPLAY(d) ? gdk_x11_display_get_primary_monitor(d) : nullptr;
-        return m ? monitor_json(m) : std::string("null");
+        return m ? monitor_json(m) : B::null();
     });
     bridge_.add({"monitor_from_point", {{"x", ArgType::Number}, {"y", ArgType::Number}}, RunOn::Main,
                  [this](const Args &a) {
                      GListModel *monitors = gdk_display_get_monitors(gtk_widget_get_display(GTK_WIDGET(window_)));
                      for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
-                         auto *m = GDK_MONITOR(g_list_model_get_item(monitors, i));
+                         GObjectPtr<GdkMonitor> m(GDK_MONITOR(g_list_model_get_item(monitors, i)));
                          GdkRectangle g;
-                         gdk_monitor_get_geometry(m, &g);
-                         const int sc = gdk_monitor_get_scale_factor(m);
+                         gdk_monitor_get_geometry(m.get(), &g);
+                         const int sc = gdk_monitor_get_scale_factor(m.get());
                          const double x = a.number("x"), y = a.number("y");
-                         bool inside = x >= g.x * sc && x < (g.x + g.width) * sc && y >= g.y * sc &&
-                                       y < (g.y + g.height) * sc;
-                         std::string answer = inside ? monitor_json(m) : std::string();
-                         g_object_unref(m);
-                         if (inside) return answer;
+                         if (x >= g.x * sc && x < (g.x + g.width) * sc && y >= g.y * sc && y < (g.y + g.height) * sc)
+                             return monitor_json(m.get()).serialize();
                      }
                      return std::string("null");
                  }});
-    query("app_supports_multiple_windows", [] { return std::string("false"); });
-    query("app_name", [] { return json_quote(app::kProductName); });
-    query("app_version", [] { return json_quote(app::kVersion); });
-    query("app_identifier", [] { return json_quote(app::kApplicationId); });
+    query("app_supports_multiple_windows", [] { return B::boolean(false); });
+    query("app_name", [] { return B::text(app::kProductName); });
+    query("app_version", [] { return B::text(app::kVersion); });
+    query("app_identifier", [] { return B::text(app::kApplicationId); });
 }
 
 std::optional<double> Host::scale_factor() const {
@@ -525,7 +529,9 @@ std::optional<unsigned long> Host::x11_window() const {
     return gdk_x11_surface_get_xid(surface);
 }
 
-void Host::add_listener(std::function<void(WindowEvent)> listener) { listeners_.push_back(std::move(listener)); }
+void Host::add_listener(std::function<void(Window &, WindowEvent)> listener) {
+    listeners_.push_back(std::move(listener));
+}
 
 void Host::release_pointer_grab() {
     // The press that started a drag left the toolkit's own connection holding the pointer (an input
@@ -543,8 +549,12 @@ void Host::release_pointer_grab() {
     gdk_display_flush(display);
 }
 
-void Host::run_on_main(std::function<void()> task) {
-    dovrel_engine_post_task(run_task, new std::function<void()>(std::move(task)));
+void Host::run_on_main(std::function<void(Window &)> task) {
+    // Holds the host weakly: a task that comes after the host is gone is dropped.
+    std::function<void()> guarded = [host = weak_from_this(), task = std::move(task)] {
+        if (auto self = host.lock()) task(*self);
+    };
+    dovrel_engine_post_task(run_task, new std::function<void()>(std::move(guarded)));
 }
 
 }  // namespace dovrel::host

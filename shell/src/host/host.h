@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/bridge.h"
+#include "host/json.h"
 #include "host/window.h"
 
 #include <atomic>
@@ -23,11 +24,13 @@ class Host;
 
 // Fallible construction: either a host or the reason there is none.
 struct HostOrError {
-    std::unique_ptr<Host> host;
+    std::shared_ptr<Host> host;
     std::string error;
 };
 
-class Host final : public Window {
+// Shared, so that work queued for the main thread can hold it weakly and
+// find out whether it still exists.
+class Host final : public Window, public std::enable_shared_from_this<Host> {
 public:
     // Forces GTK onto X11, initialises GTK and the engine. Fails without a display.
     static HostOrError create();
@@ -53,8 +56,8 @@ public:
     bool is_fullscreen() const override;
     std::optional<std::pair<int, int>> physical_size() const override;
     std::optional<unsigned long> x11_window() const override;
-    void add_listener(std::function<void(WindowEvent)> listener) override;
-    void run_on_main(std::function<void()> task) override;
+    void add_listener(std::function<void(Window &, WindowEvent)> listener) override;
+    void run_on_main(std::function<void(Window &)> task) override;
     void release_pointer_grab() override;
 
     GtkWindow *gtk_window() const { return window_; }
@@ -65,7 +68,7 @@ private:
     void register_window_operations();
     void realized();
     void surface_changed(WindowEvent event);
-    void emit_to_page(const char *event, const std::string &payload_json);
+    void emit_to_page(const char *event, const JsonValue &payload);
     void start_dragging();
     bool start_resize_dragging(const std::string &edge);
     void toggle_maximize();
@@ -97,7 +100,7 @@ private:
     guint blink_timer_ = 0;
     std::vector<std::function<void()>> ready_;
     std::vector<std::function<void()>> loaded_;
-    std::vector<std::function<void(WindowEvent)>> listeners_;
+    std::vector<std::function<void(Window &, WindowEvent)>> listeners_;
 };
 
 }  // namespace dovrel::host

@@ -27,9 +27,13 @@ public:
     virtual std::optional<std::pair<int, int>> physical_size() const = 0;
     // The X11 window id, empty when the window is not an X11 window.
     virtual std::optional<unsigned long> x11_window() const = 0;
-    virtual void add_listener(std::function<void(WindowEvent)> listener) = 0;
-    // Any thread: queue `task` on the main thread.
-    virtual void run_on_main(std::function<void()> task) = 0;
+    // Main thread. The window calls `listener` with itself, so a listener
+    // needs to hold no pointer to the window it listens to.
+    virtual void add_listener(std::function<void(Window &, WindowEvent)> listener) = 0;
+    // Any thread: queue `task` for the main thread. It runs with this window
+    // if the window still exists by then and is dropped otherwise; a task is
+    // handed the window instead of holding on to it.
+    virtual void run_on_main(std::function<void(Window &)> task) = 0;
     // Main thread only. Lets go of the pointer grab the toolkit took on the press, so the window
     // manager can take the pointer for a move or resize it was asked to start.
     virtual void release_pointer_grab() {}

@@ -9,8 +9,8 @@
 
 struct FakeWindow : dovrel::host::Window {
     std::optional<double> scale = 1.0;
-    std::vector<std::function<void()>> main_tasks;
-    std::vector<std::function<void(dovrel::host::WindowEvent)>> listeners;
+    std::vector<std::function<void(dovrel::host::Window &)>> main_tasks;
+    std::vector<std::function<void(dovrel::host::Window &, dovrel::host::WindowEvent)>> listeners;
     std::mutex lock;
 
     std::optional<double> scale_factor() const override { return scale; }
@@ -18,8 +18,10 @@ struct FakeWindow : dovrel::host::Window {
     bool is_fullscreen() const override { return false; }
     std::optional<std::pair<int, int>> physical_size() const override { return std::pair{800, 600}; }
     std::optional<unsigned long> x11_window() const override { return std::nullopt; }
-    void add_listener(std::function<void(dovrel::host::WindowEvent)> l) override { listeners.push_back(std::move(l)); }
-    void run_on_main(std::function<void()> task) override {
+    void add_listener(std::function<void(dovrel::host::Window &, dovrel::host::WindowEvent)> l) override {
+        listeners.push_back(std::move(l));
+    }
+    void run_on_main(std::function<void(dovrel::host::Window &)> task) override {
         std::lock_guard g(lock);
         main_tasks.push_back(std::move(task));
     }

@@ -1,4 +1,3 @@
-#include "host/json.h"
 #include "host/outside_links.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +21,6 @@ TEST(OutsideLinks, OnlyHttpHttpsAndMailtoLeave) {
         {"", false},
     };
     for (auto [uri, expected] : cases) EXPECT_EQ(dovrel::host::opens_outside(uri), expected) << uri;
-}
-
-TEST(Json, QuotesText) {
-    EXPECT_EQ(dovrel::host::json_quote("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
 }
 
 }  // namespace

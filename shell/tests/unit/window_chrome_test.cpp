@@ -21,7 +21,8 @@ using dovrel::chrome::WindowChrome;
 
 TEST(SetCornerRadius, KeepsOnlyAcceptedValues) {
     FakeWindow window;
-    WindowChrome chrome(window);
+    auto chrome_ptr = WindowChrome::create(window);
+    WindowChrome &chrome = *chrome_ptr;
     EXPECT_EQ(chrome.corner_radius(), 14);
     struct Step {
         double value;
@@ -43,7 +44,8 @@ TEST(SetCornerRadius, KeepsOnlyAcceptedValues) {
 
 TEST(SetCornerRadius, ThroughTheBridgeAnswersNullEvenWhenIgnored) {
     FakeWindow window;
-    WindowChrome chrome(window);
+    auto chrome_ptr = WindowChrome::create(window);
+    WindowChrome &chrome = *chrome_ptr;
     dovrel::host::Bridge bridge("dovrel://app");
     chrome.register_commands(bridge);
     for (const char *radius : {"64.5", "-1", "{\"$dovrelNumber\":\"NaN\"}", "{\"$dovrelNumber\":\"Infinity\"}", "20"}) {
@@ -60,7 +62,8 @@ TEST(SetCornerRadius, ThroughTheBridgeAnswersNullEvenWhenIgnored) {
 TEST(WindowChrome, UnloadableX11LeavesTheChromeInert) {
     FakeWindow window;
     CapturedText err;
-    WindowChrome chrome(window, err.file());
+    auto chrome_ptr = WindowChrome::create(window, err.file());
+    WindowChrome &chrome = *chrome_ptr;
     chrome.initialise_x11("libX11-not-here.so.6", "libXext.so.6");
     EXPECT_FALSE(chrome.has_x11());
     chrome.start_drag(Direction::Move, 10, 10);
@@ -76,7 +79,8 @@ TEST(WindowChrome, UnloadableX11LeavesTheChromeInert) {
 TEST(WindowChrome, UnknownEdgesAreReportedAndNothingElseHappens) {
     FakeWindow window;
     CapturedText err;
-    WindowChrome chrome(window, err.file());
+    auto chrome_ptr = WindowChrome::create(window, err.file());
+    WindowChrome &chrome = *chrome_ptr;
     for (const char *edge : {"north", "Move", "", "SOUTH"}) chrome.start_window_resize(edge, 1, 1);
     EXPECT_EQ(err.text(),
               "dovrel-work: cannot resize the window from an edge called north\n"
