@@ -91,12 +91,12 @@ void read_button_layout_async(std::chrono::milliseconds timeout,
     g_subprocess_communicate_async(p, nullptr, cancel, Reading::finished, reading.release());
 }
 
-std::optional<std::string> read_button_layout() {
+std::optional<std::string> read_button_layout(std::chrono::milliseconds timeout) {
     // The asynchronous read, waited for on a main context of its own.
     GMainContext *context = g_main_context_new();
     g_main_context_push_thread_default(context);
     std::optional<std::optional<std::string>> result;
-    read_button_layout_async(std::chrono::hours(1), [&](std::optional<std::string> answer) { result = std::move(answer); });
+    read_button_layout_async(timeout, [&](std::optional<std::string> answer) { result = std::move(answer); });
     while (!result) g_main_context_iteration(context, TRUE);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);

@@ -8,7 +8,6 @@
 #include "host/window.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,9 +17,6 @@
 namespace dovrel::chrome {
 
 class X11Support;
-
-// How long the button layout may take before the answer is null.
-inline constexpr std::chrono::milliseconds kButtonLayoutTimeout{2000};
 
 // Always shared: the commands it registers hold it, so a command still
 // running can never outlive it.

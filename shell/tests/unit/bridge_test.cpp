@@ -6,6 +6,7 @@
 #include <cmath>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,6 +92,46 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"dovrel://app", R"({"cmd":"launch_missiles"})", "unknown command launch_missiles"},
         Refusal{"dovrel://app", R"({"args":{}})", "the call names no command"},
         Refusal{"dovrel://app", R"([1,2])", "the call names no command"}));
+
+TEST_F(BridgeTest, HostileTextIsRefusedBeforeItIsParsed) {
+    const std::pair<std::string, std::string> cases[] = {
+        // Parsed, this read as North and resized from the top edge.
+        {R"({"cmd":"resize","args":{"edge":"North\u0000junk"}})", "the call holds a NUL character"},
+        {R"({"cmd":"resize","args":{"edge":"North\0junk"}})", "the call is not JSON"},
+        // Parsed, this overflowed the stack.
+        {R"({"cmd":"info","args":{"deep":)" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+         "the call is too long (200031 bytes; at most 65536)"},
+        {R"({"cmd":"info","args":{"deep":)" + std::string(20000, '[') + std::string(20000, ']') + "}}",
+         "the call is nested too deeply (at most 32 levels)"},
+    };
+    for (const auto &[message, error] : cases) {
+        Answer a = call("dovrel://app", message);
+        EXPECT_FALSE(a.ok);
+        EXPECT_EQ(a.text, error);
+    }
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(BridgeTest, CommandsThatAnswerLaterAnswerExactlyOnce) {
+    std::vector<dovrel::host::Answer> held;
+    bridge.add({"later", {}, RunOn::Main, nullptr, [&](const Args &, dovrel::host::Answer answer) {
+                    held.push_back(answer);
+                }});
+    std::vector<Answer> answers;
+    auto record = [&](bool ok, const std::string &t) { answers.push_back({ok, t}); };
+    bridge.handle("dovrel://app", R"({"cmd":"later"})", record);
+    bridge.handle("dovrel://app", R"({"cmd":"later"})", record);
+    EXPECT_TRUE(answers.empty());
+    held[0]("1");
+    held[0]("2");  // a second answer is dropped
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].ok);
+    EXPECT_EQ(answers[0].text, "1");
+    held.clear();  // the other is dropped unanswered: the page still hears
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(answers[1].ok);
+    EXPECT_EQ(answers[1].text, "the command ended without an answer");
+}
 
 TEST_F(BridgeTest, GarbageIsRefused) {
     Answer a = call("dovrel://app", "{not json");

@@ -1,11 +1,17 @@
 #include "chrome/button_layout.h"
+#include "chrome/window_chrome.h"
+#include "fake_window.h"
+
+#include <glib.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +73,41 @@ TEST_F(GsettingsOnPath, NonUtf8OutputIsNull) {
 }
 
 TEST_F(GsettingsOnPath, NoProgramIsNull) { EXPECT_EQ(read_button_layout(), std::nullopt); }
+
+TEST_F(GsettingsOnPath, AHungProgramIsNullAtTheTimeout) {
+    install("exec /bin/sleep 20");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read_button_layout(std::chrono::milliseconds(300)), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(GsettingsOnPath, AHungProgramHoldsNoOtherCommand) {
+    install("exec /bin/sleep 20");
+    FakeWindow window;
+    auto chrome = dovrel::chrome::WindowChrome::create(window);
+    dovrel::host::Bridge bridge("dovrel://app");
+    chrome->register_commands(bridge);
+    std::mutex lock;
+    std::vector<std::string> answers;
+    auto record = [&](const char *who) {
+        return [&, who](bool, const std::string &text) {
+            std::lock_guard g(lock);
+            answers.push_back(std::string(who) + " " + text);
+        };
+    };
+    bridge.handle("dovrel://app", R"({"cmd":"window_button_layout"})", record("layout"));
+    bridge.handle("dovrel://app", R"({"cmd":"shell_info"})", record("info"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto count = [&] {
+        std::lock_guard g(lock);
+        return answers.size();
+    };
+    while (count() < 2 && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0].starts_with("info {\"kind\":\"desktop\"")) << answers[0];
+    EXPECT_EQ(answers[1], "layout null");
+    bridge.drain();
+}
 
 TEST_F(GsettingsOnPath, NoShellInterpretsTheOutput) {
     install("printf \"'\\$(touch pwned):close'\"");
