@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps client desktop clean
+.PHONY: run test bench package deps client desktop clean
 
 run: desktop
 	@scripts/run.sh
@@ -12,6 +12,10 @@ test: desktop
 
 bench: desktop
 	@scripts/bench-all.sh
+
+package: desktop
+	@echo "make: building the Debian package"
+	@cd build/shell && cpack -G DEB >/dev/null && ls -1 "$$PWD"/dovrel-work-desktop_*.deb
 
 deps:
 	@scripts/bootstrap.sh

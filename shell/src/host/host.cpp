@@ -148,6 +148,8 @@ void Host::build_window() {
     const app::WindowConfig &c = app::kMainWindow;
     window_ = GTK_WINDOW(gtk_window_new());
     gtk_window_set_title(window_, c.title);
+    // The icon the package installs under the application id.
+    gtk_window_set_icon_name(window_, app::kApplicationId);
     gtk_window_set_default_size(window_, c.width, c.height);
     gtk_widget_set_size_request(GTK_WIDGET(window_), c.min_width, c.min_height);
     gtk_window_set_decorated(window_, c.decorations);
@@ -261,6 +263,10 @@ void Host::realized() {
     app::trace_startup("window realized");
     GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_));
     scale_.store(gdk_surface_get_scale_factor(surface));
+    // Docks match a window to its desktop entry by this (named like the entry)
+    // or by the window class (the entry's StartupWMClass).
+    if (GDK_IS_X11_SURFACE(surface))
+        gdk_x11_surface_set_utf8_property(surface, "_GTK_APPLICATION_ID", app::kApplicationId);
     g_signal_connect(surface, "layout", G_CALLBACK(on_surface_layout), this);
     g_signal_connect(surface, "notify::scale-factor", G_CALLBACK(on_scale_notify), this);
     g_signal_connect(surface, "notify::state", G_CALLBACK(on_state_notify), this);
