@@ -163,6 +163,7 @@ void Host::build_window() {
         gtk_widget_add_css_class(GTK_WIDGET(window_), "dovrel-main");
     }
     g_signal_connect(window_, "realize", G_CALLBACK(on_realize), this);
+    g_signal_connect(window_, "map", G_CALLBACK(+[](GtkWidget *) { app::trace_startup("window mapped"); }), nullptr);
     watch_user_input();
     g_signal_connect(window_, "close-request", G_CALLBACK(on_close_request), this);
 
