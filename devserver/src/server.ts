@@ -1,7 +1,8 @@
 import { readFileSync } from 'node:fs';
 import type { AddressInfo } from 'node:net';
 import { fileURLToPath } from 'node:url';
-import { createAdaptorServer } from '@hono/node-server';
+import { createServer as createHttpServer } from 'node:http';
+import { getRequestListener } from '@hono/node-server';
 import { Hono } from 'hono';
 import { cors } from 'hono/cors';
 import { accountRoutes } from './api/account.ts';
@@ -20,6 +21,7 @@ import { workspaceRoutes } from './api/workspaces.ts';
 import { devRoutes } from './dev/routes.ts';
 import { isAllowedOrigin } from './http/cors.ts';
 import { ApiError, errorBody } from './http/errors.ts';
+import { bodyCeiling, rawRefusal, refuseUnreadable } from './http/refusals.ts';
 import { RequestLog } from './http/request-log.ts';
 import { serveClient } from './http/static.ts';
 import { isRunnerPath, RunnerChannel } from './runner/channel.ts';
@@ -81,6 +83,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   const clientDir = options.clientDir ?? DEFAULT_CLIENT_DIR;
 
   const app = new Hono();
+  app.use('*', bodyCeiling);
   app.use('*', async (c, next) => {
     if (!(c.req.method === 'GET' && c.req.path === '/dev/requests')) requests.add(c.req.method, c.req.path);
     await next();
@@ -127,7 +130,10 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
     store,
     requests,
     async listen(port: number, host = '127.0.0.1'): Promise<ListeningServer> {
-      const server = createAdaptorServer({ fetch: app.fetch });
+      // Requests node or the adapter cannot turn into a request (too long an address, an encoded
+      // dot segment) are refused in the same error shape as the rest.
+      const server = createHttpServer(getRequestListener(app.fetch, { errorHandler: refuseUnreadable }));
+      server.on('clientError', (err: NodeJS.ErrnoException, socket) => rawRefusal(err, socket));
       const hub = new StreamHub(store, requests);
       const runners = new RunnerChannel(store);
       server.on('upgrade', (req, socket, head) =>

@@ -9,6 +9,7 @@ import {
   signInWithCode,
   signUp,
 } from '../store/sign-in.ts';
+import { endApiToken } from '../store/account.ts';
 import { bearerToken, noContent, readBody, signedIn, type ApiContext } from './context.ts';
 import { revokeToken } from '../store/auth.ts';
 
@@ -59,8 +60,11 @@ export function authRoutes(ctx: ApiContext): Hono {
   app.post('/auth/link/about', async (c) => c.json(linkAbout(store, (await readBody(c, aboutBody)).token)));
   app.post('/auth/join', async (c) => c.json(joinFromInvite(store, await readBody(c, joinBody))));
   app.post('/auth/sign-out', (c) => {
+    const token = bearerToken(c.req.header('Authorization'));
+    // An API token is a sign-in of its own: signing out with it removes it.
+    if (endApiToken(store, token)) return noContent(c);
     signedIn(ctx, c);
-    revokeToken(store, bearerToken(c.req.header('Authorization')));
+    revokeToken(store, token);
     return noContent(c);
   });
   return app;

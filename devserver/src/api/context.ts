@@ -32,12 +32,37 @@ export interface BodyLimit {
   refusal: string;
 }
 
-const ANY_BODY: BodyLimit = { max: 1024 * 1024, refusal: 'The request is too large.' };
+export const ANY_BODY: BodyLimit = { max: 1024 * 1024, refusal: 'The request is too large.' };
+
+/**
+ * The body as text, read only up to its limit: a declared length over it is refused before any of
+ * it is read, and a body that runs past it is refused as soon as it does, the rest left unread.
+ */
+export async function readText(c: Context, limit: BodyLimit = ANY_BODY): Promise<string> {
+  const declared = c.req.header('Content-Length');
+  if (declared !== undefined && /^\d+$/.test(declared.trim()) && Number(declared) > limit.max) throw badRequest(limit.refusal);
+  const body = c.req.raw.body;
+  if (!body) return '';
+  const reader = body.getReader();
+  const chunks: Uint8Array[] = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.byteLength;
+    if (size > limit.max) {
+      // The server drains or drops what the client still sends once the answer has gone.
+      reader.releaseLock();
+      throw badRequest(limit.refusal);
+    }
+    chunks.push(value);
+  }
+  return new TextDecoder().decode(Buffer.concat(chunks));
+}
 
 /** The JSON body checked against its shape; a refusal here leaves everything as it was. */
 export async function readBody<T>(c: Context, check: Check<T>, limit: BodyLimit = ANY_BODY): Promise<T> {
-  const raw = await c.req.text();
-  if (raw.length > limit.max) throw badRequest(limit.refusal);
+  const raw = await readText(c, limit);
   let value: unknown;
   try {
     value = raw.trim() === '' ? undefined : JSON.parse(raw);

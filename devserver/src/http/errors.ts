@@ -1,7 +1,7 @@
 /** A refusal with its HTTP status; the message is shown to the person as it stands. */
 export class ApiError extends Error {
   constructor(
-    readonly status: 400 | 401 | 403 | 404 | 409 | 413 | 429 | 500,
+    readonly status: 400 | 401 | 403 | 404 | 409 | 413 | 414 | 429 | 431 | 500,
     readonly code: string,
     message: string,
   ) {

@@ -340,6 +340,17 @@ export function removeApiToken(core: StoreCore, userId: string, tokenId: string)
   if (state.apiTokens.length === before) throw notFound('That token does not exist.');
 }
 
+/** Removes the API token whose secret this is; false when no live token has it. Signing out with one does this. */
+export function endApiToken(core: StoreCore, secret: string): boolean {
+  if (!secret.startsWith(API_TOKEN_PREFIX)) return false;
+  const state = accountState(core);
+  const hash = hashToken(secret);
+  const token = state.apiTokens.find((t) => sameHash(t.hash, hash));
+  if (!token || (token.expires_at !== null && Date.parse(token.expires_at) <= core.nowMs())) return false;
+  state.apiTokens = state.apiTokens.filter((t) => t !== token);
+  return true;
+}
+
 /**
  * The person an API token signs in as, or nothing: unknown, removed and ended tokens do not, and a
  * token that only reads is refused (403) for anything that changes something.

@@ -11,18 +11,27 @@ export interface Domain<S> {
   save(state: S): unknown;
   /** The state back from what save() gave. */
   load(data: unknown): S;
+  /** False for bookkeeping that even a refused request changes by design (counts of tries). */
+  readonly fingerprinted: boolean;
 }
 
 const domains = new Map<string, Domain<unknown>>();
 
 /** Declares a domain once, at module load; its name keys its state in snapshots, so names are unique. */
-export function defineDomain<S>(spec: { name: string; empty: () => S; save?: (state: S) => unknown; load?: (data: unknown) => S }): Domain<S> {
+export function defineDomain<S>(spec: {
+  name: string;
+  empty: () => S;
+  save?: (state: S) => unknown;
+  load?: (data: unknown) => S;
+  fingerprinted?: boolean;
+}): Domain<S> {
   if (domains.has(spec.name)) throw new Error(`Two domains are called ${spec.name}.`);
   const domain: Domain<S> = {
     name: spec.name,
     empty: spec.empty,
     save: spec.save ?? ((state) => toJsonSafe(state)),
     load: spec.load ?? ((data) => fromJsonSafe(data) as S),
+    fingerprinted: spec.fingerprinted ?? true,
   };
   domains.set(spec.name, domain as Domain<unknown>);
   return domain;
@@ -123,11 +132,12 @@ export class StoreCore {
 
   /**
    * Everything a request can change, as text; tests compare it before and after a refused request.
-   * When a token was last used is left out: reading with a token touches it by design.
+   * When a token was last used is left out: reading with a token touches it by design; so are
+   * domains that count tries.
    */
   fingerprint(): string {
     const all: Record<string, unknown> = {};
-    for (const domain of registeredDomains()) all[domain.name] = this.state(domain);
+    for (const domain of registeredDomains()) if (domain.fingerprinted) all[domain.name] = this.state(domain);
     return JSON.stringify(all, (key, value: unknown) => {
       if (key === 'last_used_at' || typeof value === 'function') return undefined;
       if (value instanceof Map) return [...value.entries()];

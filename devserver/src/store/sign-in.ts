@@ -2,7 +2,7 @@
 import { ApiError, badRequest, conflict, forbidden, tooMany } from '../http/errors.ts';
 import { openChangeLink } from './account.ts';
 import { createUser, issueToken, person, userByEmail, userView } from './auth.ts';
-import type { StoreCore } from './core.ts';
+import { defineDomain, type StoreCore } from './core.ts';
 import {
   clearWrongCodes,
   countWrongCode,
@@ -25,6 +25,16 @@ export type SignInSettings = ServerSettings;
 
 const MAX_LINKS_PER_WINDOW = 3;
 const MAX_WRONG_CODES = 5;
+/** Wrong passwords for one address before it waits, as with emailed codes; and how long it waits. */
+export const MAX_WRONG_PASSWORDS = 5;
+export const PASSWORD_WAIT_MS = 15 * 60 * 1000;
+
+export const signInDomain = defineDomain({
+  name: 'sign-in',
+  /** Wrong passwords by address (known or not, so the count tells nothing about accounts). */
+  empty: () => ({ wrongPasswords: new Map<string, { count: number; last_at: number }>() }),
+  fingerprinted: false,
+});
 
 const spent = () =>
   new ApiError(400, 'link_spent', 'This link no longer works. It was used already, or it ran out. Ask for a new one.');
@@ -101,10 +111,30 @@ export async function signUp(
   return { token: issueToken(core, user.id) };
 }
 
+/**
+ * Signs in with a password. Each address has five tries; the fifth wrong one is the last, and the
+ * address then waits 15 minutes, right password or not. A try is counted before the password is
+ * checked, so tries sent all at once count too.
+ */
 export async function signIn(core: StoreCore, body: { email: string; password: string }): Promise<{ token: string }> {
-  const user = userByEmail(core, body.email);
+  const email = body.email.toLowerCase();
+  const wrong = core.state(signInDomain).wrongPasswords;
+  const now = core.nowMs();
+  const before = wrong.get(email);
+  const tries = before && now - before.last_at < PASSWORD_WAIT_MS ? before.count : 0;
+  if (tries >= MAX_WRONG_PASSWORDS) {
+    throw tooMany('That was the last try for this email. Wait 15 minutes, then sign in again.');
+  }
+  wrong.set(email, { count: tries + 1, last_at: now });
+  const user = userByEmail(core, email);
   const ok = await verifyPassword(body.password, user?.password_hash ?? null);
-  if (!user || !ok) throw wrongPassword();
+  if (!user || !ok) {
+    if (tries + 1 >= MAX_WRONG_PASSWORDS) {
+      throw badRequest('That email and password do not match, and it was the last try. Wait 15 minutes, then try again.', 'wrong_password');
+    }
+    throw wrongPassword();
+  }
+  wrong.delete(email);
   return { token: issueToken(core, user.id) };
 }
 

@@ -14,6 +14,7 @@ import { peopleDomain } from './people.ts';
 import { projectsDomain } from './projects.ts';
 import { sessionTemplatesDomain } from './session-templates.ts';
 import { addSession, appendSessionEvent, sessionsDomain, updateSession } from './sessions.ts';
+import { signInDomain } from './sign-in.ts';
 import type { Session } from './types.ts';
 import { workspacesDomain } from './workspaces.ts';
 
@@ -29,6 +30,7 @@ export const DOMAINS = [
   projectsDomain,
   peopleDomain,
   emailLinksDomain,
+  signInDomain,
   accountDomain,
   passkeysDomain,
   conversationsDomain,
