@@ -1,5 +1,5 @@
 import { Hono, type Context } from 'hono';
-import { bool, email, int, list, object, optional, text } from '../http/schema.ts';
+import { bool, email, int, list, nullable, object, optional, text } from '../http/schema.ts';
 import {
   apiTokensOf,
   changeEmail,
@@ -8,9 +8,11 @@ import {
   changePreferences,
   changeProfile,
   endSignIn,
+  forgetDevice,
   makeApiToken,
   noteDevice,
   noticeSettings,
+  registerDevice,
   removeApiToken,
   sendChangeLinkAgain,
   sendConfirmCode,
@@ -35,6 +37,11 @@ const tokenBody = object({
   name: [text({ min: 1, max: 60 }), 'The name'],
   read_only: [bool(), 'Whether it only reads'],
   days: [optional(int({ min: 1, max: 365 })), 'When it ends'],
+});
+const deviceBody = object({
+  push_token: [text({ min: 1, max: 4096 }), 'The push token'],
+  platform: [nullable(text({ min: 1, max: 40 })), 'The platform'],
+  name: [nullable(text({ min: 1, max: 80 })), 'The device name'],
 });
 const noticesBody = object({ email: [list(text({ min: 1, max: 40 }), { max: 20 }), 'The kinds mailed'] });
 
@@ -99,6 +106,16 @@ export function accountRoutes(ctx: ApiContext): Hono {
   });
   app.delete('/me/api-tokens/:id', (c) => {
     removeApiToken(store, who(c).user.id, c.req.param('id'));
+    return noContent(c);
+  });
+  // The device this sign-in gets pushed notices on.
+  app.post('/me/device', async (c) => {
+    const { hash } = who(c);
+    registerDevice(store, hash, await readBody(c, deviceBody));
+    return noContent(c);
+  });
+  app.delete('/me/device', (c) => {
+    forgetDevice(store, who(c).hash);
     return noContent(c);
   });
   app.get('/me/notices', (c) => c.json(noticeSettings(store, settings, who(c).user)));

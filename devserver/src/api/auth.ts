@@ -5,11 +5,16 @@ import {
   joinFromInvite,
   linkAbout,
   openLink,
+  sendSignInLink,
   signIn,
   signInWithCode,
   signUp,
 } from '../store/sign-in.ts';
-import { endApiToken } from '../store/account.ts';
+import { badRequest } from '../http/errors.ts';
+import { isAllowedOrigin } from '../http/cors.ts';
+import { endApiToken, forgetSignIn } from '../store/account.ts';
+import { OAUTH_PROVIDERS, redeemOAuthCode } from '../store/oauth.ts';
+import { hashToken } from '../store/secrets.ts';
 import { bearerToken, noContent, readBody, signedIn, type ApiContext } from './context.ts';
 import { revokeToken } from '../store/auth.ts';
 
@@ -34,11 +39,25 @@ const codeBody = object({
 });
 const linkBody = object({ token: [token(), 'The link'], password: [nullable(password()), 'The password'] });
 const aboutBody = object({ token: [token(), 'The link'] });
+const oauthBody = object({ code: [token(), 'The code'] });
 const joinBody = object({
   invite_token: [token(), 'The invite'],
   email: [email(), 'The email'],
   display_name: [text({ min: 1, max: 80 }), 'Your name'],
 });
+
+/** A page address of the app to send the browser back to, without its fragment; nothing for any other. */
+function returnAddress(value: string | undefined): string | null {
+  if (!value) return null;
+  try {
+    const url = new URL(value);
+    if (!isAllowedOrigin(url.origin) || (url.protocol !== 'http:' && url.protocol !== 'https:')) return null;
+    url.hash = '';
+    return url.toString();
+  } catch {
+    return null;
+  }
+}
 
 export function authRoutes(ctx: ApiContext): Hono {
   const { store, settings } = ctx;
@@ -65,7 +84,22 @@ export function authRoutes(ctx: ApiContext): Hono {
     if (endApiToken(store, token)) return noContent(c);
     signedIn(ctx, c);
     revokeToken(store, token);
+    forgetSignIn(store, hashToken(token));
     return noContent(c);
+  });
+  app.post('/auth/sign-in-link', async (c) => {
+    sendSignInLink(store, settings, (await readBody(c, emailBody)).email);
+    return noContent(c);
+  });
+  app.post('/auth/oauth/redeem', async (c) => c.json(redeemOAuthCode(store, (await readBody(c, oauthBody)).code)));
+  // Where a provider button sends the page. No provider signs in here, so the page is sent back
+  // with the reason in the fragment, where it reads a provider's answer; other addresses are refused.
+  app.get('/auth/oauth/:provider', (c) => {
+    const provider = c.req.param('provider');
+    const back = returnAddress(c.req.query('return_to'));
+    if (!back) throw badRequest('The address to come back to is not one of the app’s.');
+    const message = OAUTH_PROVIDERS.includes(provider) ? 'That sign-in did not finish. Try again.' : 'This server does not sign in with that provider.';
+    return c.redirect(`${back}#dovrel_oauth_error=${encodeURIComponent(message)}`, 302);
   });
   return app;
 }

@@ -33,6 +33,7 @@ import {
   timelineOf,
 } from '../store/sessions.ts';
 import type { StoreCore } from '../store/core.ts';
+import { sendMail } from '../store/mail.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
 import { filesAnswer } from './sessions.ts';
 
@@ -198,6 +199,23 @@ export function machineRoutes(ctx: ApiContext): Hono {
     return c.json({ command: null, targets: [], build: runnerLines(ctx).build });
   });
 
+  app.post('/machines/installer/mail', (c) => {
+    const user = signedIn(ctx, c);
+    if (!ctx.settings.sendsEmail) throw badRequest('This server sends no email. Copy the lines from Add a machine instead.', 'no_email');
+    sendMail(store, {
+      to: user.email,
+      subject: 'Add a machine to Dovrel Dore',
+      text: [
+        'On the computer you want to add, build the runner from the Dovrel Dore source:',
+        runnerLines(ctx).build,
+        '',
+        'Then open Machines in the app, choose Add a machine, and run the join line it shows there.',
+        'The join line works once, for 15 minutes, so it is not in this mail.',
+      ].join('\n'),
+    });
+    return noContent(c);
+  });
+
   const withCommand = (token: ReturnType<typeof newJoinToken>) => ({ ...token, command: runnerLines(ctx).join(token.token) });
 
   app.post('/machines/join-tokens', (c) => c.json(withCommand(newJoinToken(store, signedIn(ctx, c).id, null)), 201));
@@ -310,5 +328,22 @@ export function machineRoutes(ctx: ApiContext): Hono {
     return c.json(filesAnswer(folder, reply));
   });
 
+  app.get('/machines/:machineId/branches', async (c) => {
+    const { machine } = mine(c);
+    const folder = c.req.query('folder') ?? '';
+    if (!machine.shares.includes(folder)) throw badRequest(`${machine.name} does not share that folder.`);
+    if (!machine.online) throw badRequest(`${machine.name} is offline, so its branches could not be read.`);
+    return c.json(branchesAnswer(folder, await ask(store, machine, { type: 'branches', folder })));
+  });
+
   return app;
+}
+
+/** A runner's branch list, checked: plain branch names only, the current one among them or null. */
+export function branchesAnswer(folder: string, reply: Record<string, unknown>): { folder: string; branches: string[]; current: string | null } {
+  if (reply.ok !== true) throw badRequest(typeof reply.message === 'string' ? reply.message : 'The branches could not be read.');
+  const plain = (v: unknown): v is string => typeof v === 'string' && /^[A-Za-z0-9][A-Za-z0-9._/-]{0,199}$/.test(v) && !v.includes('..');
+  const branches = Array.isArray(reply.branches) ? [...new Set(reply.branches.filter(plain))].slice(0, 500) : [];
+  const current = plain(reply.current) && branches.includes(reply.current) ? reply.current : null;
+  return { folder, branches, current };
 }

@@ -1,11 +1,12 @@
 import { Hono } from 'hono';
 import { readBody, type ApiContext } from '../api/context.ts';
 import { badRequest, notFound } from '../http/errors.ts';
-import { list, nullable, object, text, type Check } from '../http/schema.ts';
+import { email, list, nullable, object, text, type Check } from '../http/schema.ts';
 import type { RequestLog } from '../http/request-log.ts';
-import { userById } from '../store/auth.ts';
+import { userByEmail, userById } from '../store/auth.ts';
 import { appendEvent } from '../store/event-log.ts';
 import { outbox } from '../store/mail.ts';
+import { makeOAuthCode } from '../store/oauth.ts';
 import { projectById } from '../store/projects.ts';
 import { appendSessionEvent, sessionById } from '../store/sessions.ts';
 
@@ -14,6 +15,8 @@ const payload: Check<Record<string, unknown>> = (value, label) => {
   if (typeof value !== 'object' || Array.isArray(value)) throw badRequest(`${label} must be a JSON object.`);
   return value as Record<string, unknown>;
 };
+
+const oauthCodeBody = object({ email: [email(), 'The email'] });
 
 const eventBody = object({
   project_id: [text({ min: 1 }), 'The project'],
@@ -43,6 +46,13 @@ export function devRoutes(ctx: ApiContext, requests: RequestLog): Hono {
     return c.body(null, 204);
   });
   app.get('/requests', (c) => c.json({ requests: requests.list() }));
+  // The one-time code an outside provider's return would hand the page, for an account here.
+  app.post('/oauth-code', async (c) => {
+    const { email: address } = await readBody(c, oauthCodeBody);
+    const user = userByEmail(store, address);
+    if (!user) throw notFound('Nobody has that email here.');
+    return c.json({ code: makeOAuthCode(store, user.id) }, 201);
+  });
   app.post('/events', async (c) => {
     const body = await readBody(c, eventBody);
     if (!projectById(store, body.project_id)) throw notFound('That project does not exist.');

@@ -203,6 +203,8 @@ export class Runner {
         return this.discard(message);
       case 'files':
         return this.files(message);
+      case 'branches':
+        return this.branches(message);
       case 'check_agent': {
         const check = await checkAgent(String(message.command ?? ''), os.homedir());
         return this.reply(message, { ok: true, check });
@@ -381,6 +383,20 @@ export class Runner {
     } catch (err) {
       this.reply(message, { ok: false, message: err instanceof Error ? err.message : String(err) });
     }
+  }
+
+  /** The local branches of a shared folder's repository, and the one checked out there. */
+  private async branches(message: Record<string, unknown>): Promise<void> {
+    const folder = String(message.folder ?? '');
+    if (!this.options.state.shares().includes(folder)) return this.reply(message, { ok: false, message: 'The folder could not be read.' });
+    if (!(await isRepository(folder))) return this.reply(message, { ok: false, message: 'That folder is not a git repository.' });
+    const listed = await git(folder, 'for-each-ref', '--format=%(refname:short)', 'refs/heads');
+    const head = await git(folder, 'symbolic-ref', '--quiet', '--short', 'HEAD');
+    this.reply(message, {
+      ok: true,
+      branches: listed.stdout.split('\n').filter(Boolean),
+      current: head.code === 0 ? head.stdout.trim() : null,
+    });
   }
 
   private async files(message: Record<string, unknown>): Promise<void> {

@@ -37,6 +37,13 @@ interface EmailChange {
   expires_at: number;
 }
 
+export interface PushDevice {
+  push_token_hash: string;
+  platform: string | null;
+  name: string | null;
+  registered_at: string;
+}
+
 interface ConfirmCode {
   hash: string;
   expires_at: number;
@@ -57,6 +64,8 @@ export const accountDomain = defineDomain({
     /** By user id. */
     codes: new Map<string, ConfirmCode[]>(),
     codeFailures: new Map<string, number>(),
+    /** The device a sign-in registered for pushed notices, by sign-in token hash; its push token only hashed. */
+    pushDevices: new Map<string, PushDevice>(),
   }),
 });
 
@@ -123,6 +132,7 @@ export function endOtherSignIns(core: StoreCore, userId: string, keepHash: strin
 
 function endSignInEntry(core: StoreCore, hash: string): void {
   accountState(core).devices.delete(hash);
+  accountState(core).pushDevices.delete(hash);
   endSignInByHash(core, hash);
 }
 
@@ -172,6 +182,29 @@ export function endSignIn(core: StoreCore, userId: string, signInId: string): vo
   const entry = signInsOfUser(core, userId).find((t) => t.id === signInId);
   if (!entry) throw notFound('That sign-in has ended already.');
   endSignInEntry(core, entry.hash);
+}
+
+// The device a sign-in gets pushed notices on
+
+/** Registers (or replaces) the push device of a sign-in; the push token is kept only as a hash. */
+export function registerDevice(core: StoreCore, tokenHash: string, body: { push_token: string; platform: string | null; name: string | null }): void {
+  accountState(core).pushDevices.set(tokenHash, {
+    push_token_hash: hashToken(body.push_token),
+    platform: body.platform,
+    name: body.name,
+    registered_at: core.now(),
+  });
+}
+
+/** What the account kept about a sign-in that ended: its device name and its push device. */
+export function forgetSignIn(core: StoreCore, tokenHash: string): void {
+  accountState(core).devices.delete(tokenHash);
+  accountState(core).pushDevices.delete(tokenHash);
+}
+
+/** Forgets the push device of a sign-in; nothing to forget is no fault. */
+export function forgetDevice(core: StoreCore, tokenHash: string): void {
+  accountState(core).pushDevices.delete(tokenHash);
 }
 
 // Emailed codes and links

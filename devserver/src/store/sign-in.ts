@@ -153,6 +153,20 @@ export function continueWithEmail(core: StoreCore, settings: SignInSettings, ema
   mailLink(core, settings, email, user ? 'sign_in' : 'sign_up', true);
 }
 
+/**
+ * Mails a sign-in link and code to an account's address. It never makes an account, and an address
+ * without one gets the same answer and no mail, so it tells nobody who has an account.
+ */
+export function sendSignInLink(core: StoreCore, settings: SignInSettings, email: string): void {
+  if (!settings.sendsEmail) {
+    throw badRequest('This server sends no email. Sign in with your password.', 'no_email');
+  }
+  if (linksAskedSince(core, email, core.nowMs() - LINK_LIFETIME_MS) >= MAX_LINKS_PER_WINDOW) {
+    throw tooMany('You asked for 3 links in 15 minutes. Wait a few minutes, then ask again.');
+  }
+  if (userByEmail(core, email)) mailLink(core, settings, email, 'sign_in', true);
+}
+
 export interface LinkResult {
   token: string;
   kind: string;

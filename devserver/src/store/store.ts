@@ -8,6 +8,7 @@ import { StoreCore, type StoreOptions } from './core.ts';
 import { emailLinksDomain } from './email-links.ts';
 import { eventLogDomain, lastSeq } from './event-log.ts';
 import { mailDomain } from './mail.ts';
+import { oauthDomain } from './oauth.ts';
 import { machinesDomain } from './machines.ts';
 import { passkeysDomain } from './passkeys.ts';
 import { peopleDomain } from './people.ts';
@@ -31,6 +32,7 @@ export const DOMAINS = [
   peopleDomain,
   emailLinksDomain,
   signInDomain,
+  oauthDomain,
   accountDomain,
   passkeysDomain,
   conversationsDomain,
