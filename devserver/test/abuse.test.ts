@@ -96,6 +96,11 @@ describe('password sign-in', () => {
     expect(answers.filter((a) => a.status === 429)).toHaveLength(7);
     h.clock.now += 15 * 60 * 1000;
   });
+
+  it('lets many right sign-ins of one address in at once', async () => {
+    const answers = await Promise.all(Array.from({ length: 8 }, () => h.call('POST', '/v1/auth/sign-in', { body: { email: 'tomas@dovrel.test', password: PASSWORD } })));
+    expect(answers.map((a) => a.status)).toEqual(Array(8).fill(200));
+  });
 });
 
 describe('refusals before a route runs', () => {

@@ -111,31 +111,47 @@ export async function signUp(
   return { token: issueToken(core, user.id) };
 }
 
+/** Password checks of one address, one after another, so tries sent all at once are counted in turn. */
+const checking = new WeakMap<StoreCore, Map<string, Promise<unknown>>>();
+
+function oneAtATime<T>(core: StoreCore, email: string, work: () => Promise<T>): Promise<T> {
+  let queues = checking.get(core);
+  if (!queues) checking.set(core, (queues = new Map()));
+  const before = queues.get(email) ?? Promise.resolve();
+  const mine = before.then(work, work);
+  const settled = mine.catch(() => undefined);
+  queues.set(email, settled);
+  void settled.then(() => {
+    if (queues.get(email) === settled) queues.delete(email);
+  });
+  return mine;
+}
+
 /**
  * Signs in with a password. Each address has five tries; the fifth wrong one is the last, and the
- * address then waits 15 minutes, right password or not. A try is counted before the password is
- * checked, so tries sent all at once count too.
+ * address then waits 15 minutes, right password or not. A right password starts the count again.
  */
-export async function signIn(core: StoreCore, body: { email: string; password: string }): Promise<{ token: string }> {
+export function signIn(core: StoreCore, body: { email: string; password: string }): Promise<{ token: string }> {
   const email = body.email.toLowerCase();
-  const wrong = core.state(signInDomain).wrongPasswords;
-  const now = core.nowMs();
-  const before = wrong.get(email);
-  const tries = before && now - before.last_at < PASSWORD_WAIT_MS ? before.count : 0;
-  if (tries >= MAX_WRONG_PASSWORDS) {
-    throw tooMany('That was the last try for this email. Wait 15 minutes, then sign in again.');
-  }
-  wrong.set(email, { count: tries + 1, last_at: now });
-  const user = userByEmail(core, email);
-  const ok = await verifyPassword(body.password, user?.password_hash ?? null);
-  if (!user || !ok) {
-    if (tries + 1 >= MAX_WRONG_PASSWORDS) {
-      throw badRequest('That email and password do not match, and it was the last try. Wait 15 minutes, then try again.', 'wrong_password');
+  return oneAtATime(core, email, async () => {
+    const wrong = core.state(signInDomain).wrongPasswords;
+    const before = wrong.get(email);
+    const tries = before && core.nowMs() - before.last_at < PASSWORD_WAIT_MS ? before.count : 0;
+    if (tries >= MAX_WRONG_PASSWORDS) {
+      throw tooMany('That was the last try for this email. Wait 15 minutes, then sign in again.');
     }
-    throw wrongPassword();
-  }
-  wrong.delete(email);
-  return { token: issueToken(core, user.id) };
+    const user = userByEmail(core, email);
+    const ok = await verifyPassword(body.password, user?.password_hash ?? null);
+    if (!user || !ok) {
+      wrong.set(email, { count: tries + 1, last_at: core.nowMs() });
+      if (tries + 1 >= MAX_WRONG_PASSWORDS) {
+        throw badRequest('That email and password do not match, and it was the last try. Wait 15 minutes, then try again.', 'wrong_password');
+      }
+      throw wrongPassword();
+    }
+    wrong.delete(email);
+    return { token: issueToken(core, user.id) };
+  });
 }
 
 /** Mails a link and a 6-digit code; for an address without an account the link makes one. */
