@@ -32,6 +32,8 @@ export interface FoldWork {
   stopped: StoppedItem | null;
   previousType: string | null;
   steps: Map<string, { step: Step; item: AgentItem }>;
+  /** Steps not yet completed or failed; a turn's end closes them. */
+  open: Map<Step, AgentItem>;
   asks: Map<string, Ask>;
   openAsks: Set<Ask>;
   proposals: Map<string, Proposal>;
@@ -66,6 +68,7 @@ export function createFold(): FoldState {
       stopped: null,
       previousType: null,
       steps: new Map(),
+      open: new Map(),
       asks: new Map(),
       openAsks: new Set(),
       proposals: new Map(),
@@ -156,10 +159,32 @@ export function touchAll(state: FoldState): void {
   for (const item of state.items) if (item.type === 'agent') item.rev = state.version;
 }
 
+export const isFinishedStatus = (status: string): boolean => status === 'completed' || status === 'failed';
+
+/** A step's status changed: it joins or leaves the open steps. */
+export function noteStatus(state: FoldState, step: Step, item: AgentItem): void {
+  if (isFinishedStatus(step.status)) state.work.open.delete(step);
+  else state.work.open.set(step, item);
+}
+
+/**
+ * The turn is over however it ended (a new prompt, a stop, a failure, the end): a step still open
+ * will never hear again, so it shows as not finished rather than running for ever.
+ */
+export function closeOpenSteps(state: FoldState, at: string): void {
+  for (const [step, item] of state.work.open) {
+    step.status = 'failed';
+    if (at) step.endedAt = at;
+    touch(state, item);
+  }
+  state.work.open.clear();
+}
+
 /** Once the session ended, open asks read "Not answered" and open secret requests end. */
-export function settleFinished(state: FoldState): void {
+export function settleFinished(state: FoldState, at: string | null = null): void {
   const work = state.work;
   let changed = false;
+  if (work.open.size > 0) closeOpenSteps(state, at ?? '');
   for (const ask of work.openAsks) {
     ask.answer = null;
     changed = true;

@@ -151,6 +151,39 @@ describe('steps', () => {
     expect(steps(state)[0]).toMatchObject({ status: 'pending', output: null });
   });
 
+  it('an update for an unknown step right after a prompt opens no empty message', () => {
+    expect(shape(fold(prompt('a'), done('nope', { output: 'x' })).items)).toEqual(['prompt:a']);
+  });
+
+  it('the same call told twice is one step, which its update finishes', () => {
+    const state = fold(prompt('a'), call('c1'), call('c1', 'execute', 'run it'), done('c1'));
+    expect(steps(state).map((s) => [s.id, s.title, s.status])).toEqual([['c1', 'run it', 'completed']]);
+    expect(state.commands).toHaveLength(1);
+  });
+
+  it('a call id used again after its step finished is a new step', () => {
+    const state = fold(prompt('a'), call('c1'), done('c1'), prompt('b'), call('c1'), done('c1'));
+    expect(steps(state).map((s) => s.status)).toEqual(['completed', 'completed']);
+  });
+
+  const ends: { name: string; end: Update[] }[] = [
+    { name: 'a new prompt', end: [prompt('b')] },
+    { name: 'a stop', end: [{ type: 'stopped' }] },
+    { name: 'a failure', end: [{ type: 'state', state: 'failed', detail: 'gone' }] },
+    { name: 'the end', end: [{ type: 'state', state: 'ended' }] },
+  ];
+  it.each(ends)('$name closes the steps the turn left open', ({ end }) => {
+    const state = fold(prompt('a'), call('c1'), call('c2'), done('c2'), ...end);
+    expect(steps(state).map((s) => s.status)).toEqual(['failed', 'completed']);
+    expect(steps(state)[0].endedAt).not.toBeNull();
+  });
+
+  it('an ended record closes open steps too', () => {
+    const state = fold(prompt('a'), call('c1'));
+    applyRecordState(state, 'ended');
+    expect(steps(state)[0].status).toBe('failed');
+  });
+
   it('lists run_with_secrets steps as commands whatever their kind', () => {
     const state = fold(prompt('a'), call('c1', 'other', 'mcp__dovrel__run_with_secrets'), call('c2', 'read', 'read a'));
     expect(state.commands.map((s) => s.id)).toEqual(['c1']);
@@ -163,6 +196,7 @@ describe('permission requests', () => {
     { name: 'unknown tool_call_id: the last non-thinking step', updates: [prompt('a'), call('c1'), think('hm'), ask('r1', 'zz')], where: 'step:c1' },
     { name: 'no step at all: stands alone', updates: [prompt('a'), say('x'), ask('r1', null)], where: 'part' },
     { name: 'only thinking steps: stands alone', updates: [prompt('a'), think('hm'), ask('r1', null)], where: 'part' },
+    { name: 'unknown tool_call_id after agent text: the last step still', updates: [prompt('a'), call('c1'), say('Now the edit.'), ask('r1', 'zz')], where: 'step:c1' },
   ];
   it.each(cases)('$name', ({ updates, where }) => {
     const state = fold(...updates);

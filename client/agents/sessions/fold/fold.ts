@@ -5,15 +5,17 @@
 import { applyBrowserEvent } from './browser.ts';
 import {
   addStep,
+  closeOpenSteps,
   createFold,
   currentAgent,
   flush,
   isChecklistTool,
   isSecretsCommand,
-  lastStepsPart,
   newStep,
+  noteStatus,
   pushItem,
   settleFinished,
+  isFinishedStatus,
   touch,
   touchAll,
   type FoldState,
@@ -52,7 +54,7 @@ export function applyEvent(state: FoldState, event: SessionEvent): FoldState {
   state.version++;
   if (update) foldUpdate(state, type, update, seq, at);
   state.work.previousType = type;
-  if (state.finished) settleFinished(state);
+  if (state.finished) settleFinished(state, at);
   return state;
 }
 
@@ -60,6 +62,7 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
   const work = state.work;
   switch (type) {
     case 'prompt': {
+      closeOpenSteps(state, at);
       flush(state);
       const text = str(u.text);
       if (state.firstPrompt === null) state.firstPrompt = text;
@@ -70,6 +73,8 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       return;
     }
     case 'agent_text': {
+      // An empty chunk says nothing; it must not open an empty message.
+      if (str(u.text) === '') return;
       const item = currentAgent(state, seq, at);
       const last = item.parts[item.parts.length - 1];
       if (last && last.kind === 'text') last.text += str(u.text);
@@ -77,6 +82,7 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       return;
     }
     case 'agent_thought': {
+      if (str(u.text) === '') return;
       const item = currentAgent(state, seq, at);
       const last = item.parts[item.parts.length - 1];
       const lastStep = last && last.kind === 'steps' ? last.steps[last.steps.length - 1] : undefined;
@@ -93,18 +99,36 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
     case 'tool_call': {
       const title = str(u.title);
       if (isChecklistTool(title)) return;
+      const known = work.steps.get(str(u.id));
+      if (known && !isFinishedStatus(known.step.status)) {
+        // The same call again while it is open: it is that step, told again, not a second one.
+        const step = known.step;
+        if (title) step.title = title;
+        if (str(u.kind)) step.kind = str(u.kind);
+        if (typeof u.status === 'string') step.status = u.status;
+        if (typeof u.target === 'string') step.target = u.target;
+        const locations = readLocations(u.locations);
+        if (locations.length > 0) step.locations = locations;
+        if (isFinishedStatus(step.status)) step.endedAt = at;
+        noteStatus(state, step, known.item);
+        touch(state, known.item);
+        return;
+      }
       const step = newStep(str(u.id), str(u.kind), title, str(u.status, 'pending'), at);
       step.target = optStr(u.target);
       step.locations = readLocations(u.locations);
+      if (isFinishedStatus(step.status)) step.endedAt = at;
       if (step.kind === 'execute' || isSecretsCommand(title)) state.commands.push(step);
       const item = addStep(state, step, seq, at);
       work.steps.set(step.id, { step, item });
+      noteStatus(state, step, item);
       return;
     }
     case 'tool_update': {
-      const item = currentAgent(state, seq, at);
+      // An update for a step never announced changes nothing, and opens no message.
       const known = work.steps.get(str(u.id));
       if (!known) return;
+      if (work.current) currentAgent(state, seq, at);
       const step = known.step;
       if (typeof u.status === 'string') step.status = u.status;
       if (typeof u.title === 'string') step.title = u.title;
@@ -116,8 +140,9 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       if (diffs.length > 0) step.diffs = diffs;
       const exit = num(u.exit_code);
       if (exit !== null) step.exitCode = exit;
-      if (step.status === 'completed' || step.status === 'failed') step.endedAt = at;
-      if (known.item !== item) touch(state, known.item);
+      if (isFinishedStatus(step.status)) step.endedAt = at;
+      noteStatus(state, step, known.item);
+      touch(state, known.item);
       return;
     }
     case 'plan': {
@@ -137,18 +162,22 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       work.asks.set(ask.requestId, ask);
       work.openAsks.add(ask);
       const named = work.steps.get(str(u.tool_call_id));
-      if (named) {
+      // A thinking step is not drawn as a row, so an ask on it goes where it is seen.
+      if (named && named.step.kind !== 'think') {
         named.step.ask = ask;
         touch(state, named.item);
         return;
       }
+      // An unknown step: the last step the agent took in this message, past any text since.
       const item = currentAgent(state, seq, at);
-      const part = lastStepsPart(item);
-      const steps = part ? part.steps : [];
-      for (let i = steps.length - 1; i >= 0; i--) {
-        if (steps[i].kind !== 'think') {
-          steps[i].ask = ask;
-          return;
+      for (let p = item.parts.length - 1; p >= 0; p--) {
+        const part = item.parts[p];
+        if (part.kind !== 'steps') continue;
+        for (let i = part.steps.length - 1; i >= 0; i--) {
+          if (part.steps[i].kind !== 'think') {
+            part.steps[i].ask = ask;
+            return;
+          }
         }
       }
       item.parts.push({ kind: 'ask', ask });
@@ -169,6 +198,7 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       currentAgent(state, seq, at).parts.push({ kind: 'error', message: str(u.message), at });
       return;
     case 'stopped': {
+      closeOpenSteps(state, at);
       if (work.stopped) return;
       const item: StoppedItem = { type: 'stopped', seq, rev: 0 };
       state.items.push(item);
@@ -205,7 +235,10 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       return;
     case 'state': {
       const next = str(u.state);
-      if (next === 'failed' || next === 'ended') state.finished = true;
+      if (next === 'failed' || next === 'ended') {
+        state.finished = true;
+        closeOpenSteps(state, at);
+      }
       if (next === 'failed') {
         state.failure = optStr(u.detail);
         state.failureAt = at;
@@ -225,9 +258,14 @@ export function applyRecordState(state: FoldState, recordState: string): FoldSta
   if ((recordState === 'ended' || recordState === 'failed') && !state.finished) {
     state.version++;
     state.finished = true;
-    settleFinished(state);
+    settleFinished(state, state.items.length > 0 ? lastTime(state) : null);
   }
   return state;
+}
+
+function lastTime(state: FoldState): string | null {
+  const last = state.items[state.items.length - 1];
+  return last && last.type === 'agent' ? last.to : null;
 }
 
 /** The last `count` non-thinking steps of the session, oldest first (the home rows unfold them). */

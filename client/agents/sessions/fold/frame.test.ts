@@ -47,7 +47,7 @@ describe('page frame', () => {
     const at = clockTime(session().created_at);
     expect(startLine(session(), mine, false, null, NOW)).toBe(`You started this session on Box, on the branch dore/login \u00b7 ${at}`);
     expect(startLine(session({ task: { number: 2, key: 'APP-2', title: 't' }, machine: null }), theirs, true, null, NOW)).toBe(
-      `Dovrel Dore started this session for Mia from APP-2, on the branch dore/login \u00b7 ${at}`,
+      `Dovrel Dore started this session for Mia on a removed machine from APP-2, on the branch dore/login \u00b7 ${at}`,
     );
     expect(startLine(session({ picked_up: 's0' }), mine, false, { startedAt: new Date(2026, 0, 6, 8).toISOString() }, NOW)).toBe(
       `You started this session on Box. It picks up dore/login where yesterday\u2019s session left it \u00b7 ${at}`,
@@ -98,17 +98,19 @@ describe('page frame', () => {
     [{ state: 'failed' }, null, { kind: 'ended', title: 'This session has ended.', detail: 'The conversation and the branch dore/login are as it left them.' }],
   ])('end bar %j', (fields, newer, bar) => expect(endBar(session(fields as Partial<SessionRecord>), newer)).toMatchObject(bar));
 
-  it('pins the checklist', () => {
-    const view = checklistView({
+  it('pins the checklist; an entry is "now" only while the agent is on its turn', () => {
+    const checklist = {
       entries: [
         { content: 'A', status: 'completed' },
         { content: 'B', status: 'in_progress' },
         { content: 'C', status: 'pending' },
       ],
       doneAt: { A: 'T1' },
-    });
+    };
+    const view = checklistView(checklist);
     expect(view?.count).toBe('1 of 3');
     expect(view?.entries.map((e) => [e.state, e.doneAt])).toEqual([['done', 'T1'], ['now', null], ['todo', null]]);
+    expect(checklistView(checklist, false)?.entries.map((e) => e.state)).toEqual(['done', 'todo', 'todo']);
     expect(checklistView(null)).toBeNull();
   });
   it('follows the end within 40 px', () => {

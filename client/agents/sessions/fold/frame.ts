@@ -48,7 +48,7 @@ export function earlierSessionName(startedAt: string, now: number): string {
 /** "<You> started this session on <machine> from <key>, on the branch <branch> · <time>". */
 export function startLine(session: SessionRecord, viewer: Viewer, carriedOn: boolean, pickedUpFrom: { startedAt: string } | null, now: number): string {
   let line = carriedOn ? `Dovrel Dore started this session for ${youOrOwner(viewer)}` : `${youOrOwner(viewer, true)} started this session`;
-  if (session.machine) line += ` on ${session.machine.name}`;
+  line += ` on ${session.machine ? session.machine.name : 'a removed machine'}`;
   if (session.task) line += ` from ${session.task.key}`;
   if (session.picked_up && pickedUpFrom) line += `. It picks up ${session.branch} where ${earlierSessionName(pickedUpFrom.startedAt, now)} left it`;
   else if (session.folder && session.branch) line += `, on the branch ${session.branch}`;
@@ -175,12 +175,16 @@ export interface ChecklistView {
   entries: { content: string; state: 'done' | 'now' | 'todo'; doneAt: string | null }[];
 }
 
-/** The pinned checklist: "<done> of <total>", each entry done (with its time), current or to do. */
-export function checklistView(checklist: Checklist | null): ChecklistView | null {
+/**
+ * The pinned checklist: "<done> of <total>", each entry done (with its time), current or to do.
+ * An entry is current only while the agent is on its turn: a turn that ended with an entry in
+ * progress leaves it to do.
+ */
+export function checklistView(checklist: Checklist | null, onTurn = true): ChecklistView | null {
   if (!checklist) return null;
   const entries = checklist.entries.map((e) => ({
     content: e.content,
-    state: e.status === 'completed' ? ('done' as const) : e.status === 'in_progress' ? ('now' as const) : ('todo' as const),
+    state: e.status === 'completed' ? ('done' as const) : e.status === 'in_progress' && onTurn ? ('now' as const) : ('todo' as const),
     doneAt: e.status === 'completed' ? (checklist.doneAt[e.content] ?? null) : null,
   }));
   const done = entries.filter((e) => e.state === 'done').length;

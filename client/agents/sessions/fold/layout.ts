@@ -42,7 +42,8 @@ export function thinkingTexts(item: AgentItem): string[] {
   const out: string[] = [];
   for (const part of item.parts) {
     if (part.kind !== 'steps') continue;
-    for (const step of part.steps) if (isThinking(step) && step.output) out.push(step.output);
+    // A thinking tool the agent called may carry only its title.
+    for (const step of part.steps) if (isThinking(step) && (step.output || step.title)) out.push(step.output || step.title);
   }
   return out;
 }

@@ -33,6 +33,8 @@ export interface ConversationFacts {
   agentReported: string | null;
   machine: string | null;
   working: boolean;
+  /** The agent is on its turn: working or waiting on someone. The last item's steps are "so far". */
+  onTurn: boolean;
   /** The session continues another; its first prompt carries a note. */
   continued: boolean;
   carriedOn: boolean;
@@ -231,6 +233,7 @@ function sameFacts(a: ConversationFacts, b: ConversationFacts): boolean {
       a.agentReported === b.agentReported &&
       a.machine === b.machine &&
       a.working === b.working &&
+  a.onTurn === b.onTurn &&
       a.continued === b.continued &&
       a.carriedOn === b.carriedOn)
   );

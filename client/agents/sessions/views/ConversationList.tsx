@@ -21,7 +21,7 @@ export function ConversationList({ items, version, facts, before, after }: { ite
   const following = useRef(true);
   const [cache] = useState(() => new RowCache());
   const [thoughts, setThoughts] = useState<ReadonlySet<number>>(() => new Set());
-  const rows = cache.rows(items, facts.working);
+  const rows = cache.rows(items, facts.onTurn);
 
   // Writes the end as the scroll position at the start of the next frame, once the list has drawn
   // its new height: never in the middle of a task, where it would force a layout of its own.

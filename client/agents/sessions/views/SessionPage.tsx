@@ -5,7 +5,7 @@ import { ArrowLeft, Check, MoreHorizontal, Square } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
 import type { Project } from '../../../core/api/types.ts';
 import { useNow } from '../../../core/clock/use-now.ts';
-import { firstName } from '../../../core/format/index.ts';
+import { clockTime, firstName } from '../../../core/format/index.ts';
 import { useFrame } from '../../../core/frame/frame-context.ts';
 import { FrameState, PlaceView } from '../../../core/frame/PlaceView.tsx';
 import { AppLink } from '../../../core/routes/AppLink.tsx';
@@ -43,7 +43,7 @@ import {
   type FoldState,
   type Viewer,
 } from '../fold/index.ts';
-import { agentName, isWorking, type SessionRecord } from '../model/index.ts';
+import { agentName, isActive, isWorking, type SessionRecord } from '../model/index.ts';
 import { AudienceButton } from './AudienceButton.tsx';
 import type { ConversationFacts } from './Conversation.tsx';
 import { ConversationList } from './ConversationList.tsx';
@@ -124,7 +124,7 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
   };
 
   const pill = headerPill(session);
-  const checklist = checklistView(fold.checklist);
+  const checklist = checklistView(fold.checklist, isActive(session.state));
   const facts: ConversationFacts = {
     sessionId: session.id,
     projectId: project.id,
@@ -133,6 +133,7 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
     agentReported: session.agent_name,
     machine: machineName,
     working: isWorking(session.state),
+    onTurn: isActive(session.state),
     continued: !!session.continues,
     carriedOn: fold.carriedOn,
   };
@@ -238,6 +239,11 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
                   <span className="check-box">{e.state === 'done' && <Check size={11} aria-hidden />}</span>
                   <span>{e.content}</span>
                   {e.state === 'now' && <span className="pill run sm">now</span>}
+                  {e.doneAt && (
+                    <time className="muted check-at" dateTime={e.doneAt}>
+                      {clockTime(e.doneAt)}
+                    </time>
+                  )}
                 </li>
               ))}
             </ul>}

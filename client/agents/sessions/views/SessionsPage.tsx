@@ -142,7 +142,7 @@ export function SessionsPage({ project, slug }: { project: Project; slug: string
             onChange={setView}
             options={SESSION_VIEWS.map((v) => ({ value: v.value, label: list.data ? `${v.label} ${counts[v.value]}` : v.label }))}
           />
-          <span className="muted slist-count">{list.data ? result.count : ''}</span>
+          {list.data && items.length > 0 && <span className="muted slist-count">{result.count}</span>}
         </div>
         {list.error && (
           <div className="banner fail" role="alert">

@@ -20,6 +20,7 @@ const facts: ConversationFacts = {
   agentReported: null,
   machine: 'Ada laptop',
   working: true,
+  onTurn: true,
   continued: false,
   carriedOn: false,
 };
@@ -42,7 +43,7 @@ describe('orderedOptions', () => {
 function AllRows({ cache, fold }: { cache: RowCache; fold: ReturnType<typeof createFold> }) {
   return (
     <>
-      {cache.rows(fold.items, facts.working).map((row) => (
+      {cache.rows(fold.items, facts.onTurn).map((row) => (
         <RowView key={row.key} row={row} facts={facts} thoughts={false} onThoughts={() => undefined} />
       ))}
     </>
