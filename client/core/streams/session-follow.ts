@@ -36,7 +36,20 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
   let stopped = false;
   let stopStream: (() => void) | null = null;
   let lastSeq = 0;
-  let cutOff = false;
+  // The stream brings back the events missed during a break, but not the record: the state, name,
+  // audience or end that changed meanwhile are read again once it has caught up.
+  let broken = false;
+  let recordMessages = 0;
+  const reread = () => {
+    const before = recordMessages;
+    load(sessionId).then(
+      (answer) => {
+        // A record pushed since the question was asked is at least as new as this answer.
+        if (!stopped && recordMessages === before && answer?.session) handlers.onSession(answer.session as SessionRecord);
+      },
+      () => undefined,
+    );
+  };
   handlers.onStatus('loading');
   load(sessionId).then(
     (answer) => {
@@ -54,23 +67,17 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
             handlers.onEvent(event);
           },
           onSession: (session) => {
+            recordMessages++;
             if (!stopped) handlers.onSession(session);
           },
           onStatus: (status) => {
             if (stopped) return;
-            if (status === 'reconnecting') cutOff = true;
-            if (status === 'live' && cutOff) {
-              // Missed events come by the cursor; the record itself may have changed while the stream was
-              // away (a restarted server pauses sessions), so it is read again.
-              cutOff = false;
-              load(sessionId).then(
-                (fresh) => {
-                  if (!stopped && fresh?.session) handlers.onSession(fresh.session as SessionRecord);
-                },
-                () => {},
-              );
-            }
             handlers.onStatus(status);
+            if (status === 'reconnecting') broken = true;
+            if (status === 'live' && broken) {
+              broken = false;
+              reread();
+            }
           },
         },
         deps,

@@ -1,0 +1,91 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { WebSocket as NodeWebSocket } from 'ws';
+import type { SocketConstructor } from './connection';
+import { openSessionFollow, type SessionFollowStatus } from './session-follow';
+import { StreamTestServer, settle, until } from './test-stream-server';
+
+let server: StreamTestServer;
+const WebSocket = NodeWebSocket as unknown as SocketConstructor;
+
+beforeEach(async () => {
+  server = await StreamTestServer.start();
+});
+afterEach(async () => {
+  await server.stop();
+});
+
+type Record_ = { id: string; state: string; title: string };
+
+describe('following a session', () => {
+  it('reads the record again when the stream catches up after a break, and not on the first catch-up', async () => {
+    // What the server holds; a break lets it change with no "session" message to say so.
+    let record: Record_ = { id: 's1', state: 'running', title: 'First' };
+    let loads = 0;
+    const load = async () => {
+      loads++;
+      return { session: { ...record }, events: [{ seq: 1, update: { type: 'prompt', text: 'hi' } }] };
+    };
+    server.onConnection = (c) => {
+      void c.hello.then(() => {
+        c.send({ type: 'caught_up' });
+        if (server.connections.length === 1) c.close();
+      });
+    };
+    const records: Record_[] = [];
+    const statuses: SessionFollowStatus[] = [];
+    const stop = openSessionFollow<Record_>(
+      's1',
+      { onLoaded: (s) => records.push(s), onEvent: () => {}, onSession: (s) => records.push(s), onStatus: (s) => statuses.push(s) },
+      {
+        WebSocket,
+        address: server.address,
+        load: async (id) => {
+          // The break happens while the first connection is up: the turn ends and it is renamed.
+          if (loads === 1) record = { id, state: 'idle', title: 'Renamed' };
+          return load();
+        },
+      },
+    );
+    await until(() => server.connections.length === 2 && statuses.at(-1) === 'live', 'the second catch-up');
+    await until(() => records.length === 2, 'the record read again');
+    expect(records.map((r) => [r.state, r.title])).toEqual([
+      ['running', 'First'],
+      ['idle', 'Renamed'],
+    ]);
+    expect(loads).toBe(2);
+    await settle();
+    expect(loads).toBe(2);
+    stop();
+  });
+
+  it('keeps a record the stream pushed while the read was under way', async () => {
+    let release: (() => void) | null = null;
+    let loads = 0;
+    server.onConnection = (c) => {
+      void c.hello.then(() => {
+        c.send({ type: 'caught_up' });
+        if (server.connections.length === 1) c.close();
+        else void until(() => release !== null).then(() => c.send({ type: 'session', session: { id: 's1', state: 'ended', title: 'T' } }));
+      });
+    };
+    const records: Record_[] = [];
+    const stop = openSessionFollow<Record_>(
+      's1',
+      { onLoaded: (s) => records.push(s), onEvent: () => {}, onSession: (s) => records.push(s), onStatus: () => {} },
+      {
+        WebSocket,
+        address: server.address,
+        load: async () => {
+          loads++;
+          if (loads === 2) await new Promise<void>((resolve) => (release = resolve));
+          return { session: { id: 's1', state: 'idle', title: 'T' }, events: [] };
+        },
+      },
+    );
+    await until(() => records.length === 2, 'the pushed record');
+    release!();
+    await settle();
+    expect(records.map((r) => r.state)).toEqual(['idle', 'ended']);
+    stop();
+  });
+});
