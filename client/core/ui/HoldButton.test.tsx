@@ -56,6 +56,39 @@ describe('held form', () => {
   });
 
   it.each([
+    ['a plain click', (b: HTMLElement) => {
+      fireEvent.pointerDown(b, { button: 0, pointerId: 1 });
+      fireEvent.pointerUp(b, { button: 0, pointerId: 1 });
+      fireEvent.click(b);
+    }],
+    ['a tap of Space', (b: HTMLElement) => {
+      fireEvent.keyDown(b, { key: ' ' });
+      fireEvent.keyUp(b, { key: ' ' });
+    }],
+  ])('%s says it must be held, for a moment, and approves nothing', (_what, press) => {
+    session.me = { hold_to_approve: true };
+    const onApprove = vi.fn();
+    render(<HoldButton onApprove={onApprove} label="Allow" />);
+    const button = screen.getByRole('button', { name: 'Allow' });
+    press(button);
+    expect(button).toHaveAccessibleName('Hold to approve');
+    expect(button.className).toContain('nudged');
+    wait(2000);
+    expect(button).toHaveAccessibleName('Allow');
+    expect(button.className).not.toContain('nudged');
+    expect(onApprove).not.toHaveBeenCalled();
+  });
+
+  it('losing focus mid-hold says nothing', () => {
+    session.me = { hold_to_approve: true };
+    render(<HoldButton onApprove={vi.fn()} label="Allow" />);
+    const button = screen.getByRole('button', { name: 'Allow' });
+    fireEvent.pointerDown(button, { button: 0, pointerId: 1 });
+    fireEvent.blur(button);
+    expect(button).toHaveAccessibleName('Allow');
+  });
+
+  it.each([
     ['losing the pointer capture', (b: HTMLElement) => fireEvent(b, new Event('lostpointercapture', { bubbles: true }))],
     ['a cancelled pointer', (b: HTMLElement) => fireEvent.pointerCancel(b, { pointerId: 1 })],
     ['losing focus', (b: HTMLElement) => fireEvent.blur(b)],

@@ -5,6 +5,8 @@ import { useSession } from '../signin';
 import { advanceHold, holdPercent, idleHold, pressHold, releaseHold, HOLD_MS, type Hold } from './hold-progress';
 
 export const HOLD_CAPTION = 'Hold to approve';
+/** How long a press let go too soon shows "Hold to approve". */
+export const HINT_MS = 1800;
 
 interface HoldButtonProps {
   /** Called once, when the hold completes (or on the press, in the plain form). */
@@ -82,6 +84,9 @@ function HeldButton({ onApprove, label = HOLD_CAPTION, doneLabel = 'Approved', k
   const approve = useRef(onApprove);
   approve.current = onApprove;
   const [phase, setPhase] = useState<Hold['phase']>('idle');
+  // A press let go too soon says how it is done, so a plain click is not met with nothing.
+  const [nudge, setNudge] = useState(0);
+  const nudgeTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
   const paint = useCallback((percent: number) => {
     button.current?.style.setProperty('--hold', `${percent}%`);
@@ -108,6 +113,8 @@ function HeldButton({ onApprove, label = HOLD_CAPTION, doneLabel = 'Approved', k
 
   const start = useCallback(() => {
     if (hold.current.phase !== 'idle') return;
+    clearTimeout(nudgeTimer.current);
+    setNudge(0);
     hold.current = pressHold(hold.current, performance.now());
     setPhase('holding');
     paint(0);
@@ -119,15 +126,24 @@ function HeldButton({ onApprove, label = HOLD_CAPTION, doneLabel = 'Approved', k
     timer.current = setTimeout(step, HOLD_MS);
   }, [paint, step]);
 
-  const cancel = useCallback(() => {
-    if (hold.current.phase !== 'holding') return;
-    stopClock();
-    hold.current = releaseHold(hold.current);
-    setPhase('idle');
-    paint(0);
-  }, [paint, stopClock]);
+  const cancel = useCallback(
+    (letGo = false) => {
+      if (hold.current.phase !== 'holding') return;
+      stopClock();
+      hold.current = releaseHold(hold.current);
+      setPhase('idle');
+      paint(0);
+      if (letGo) {
+        setNudge((n) => n + 1);
+        clearTimeout(nudgeTimer.current);
+        nudgeTimer.current = setTimeout(() => setNudge(0), HINT_MS);
+      }
+    },
+    [paint, stopClock],
+  );
 
   useEffect(() => stopClock, [stopClock]);
+  useEffect(() => () => clearTimeout(nudgeTimer.current), []);
 
   useEffect(() => {
     if (!keyTest || disabled) return;
@@ -142,7 +158,7 @@ function HeldButton({ onApprove, label = HOLD_CAPTION, doneLabel = 'Approved', k
       if (bound === null) return;
       if (e.key === bound || e.key === 'Control' || e.key === 'Meta') {
         bound = null;
-        cancel();
+        cancel(true);
       }
     };
     window.addEventListener('keydown', down);
@@ -164,7 +180,7 @@ function HeldButton({ onApprove, label = HOLD_CAPTION, doneLabel = 'Approved', k
     if (!e.repeat) start();
   };
   const onKeyUp = (e: KeyboardEvent<HTMLButtonElement>) => {
-    if (e.key === ' ' || e.key === 'Enter') cancel();
+    if (e.key === ' ' || e.key === 'Enter') cancel(true);
   };
 
   const done = phase === 'done';
@@ -172,21 +188,21 @@ function HeldButton({ onApprove, label = HOLD_CAPTION, doneLabel = 'Approved', k
     <button
       ref={button}
       type="button"
-      className={`btn pri hold${phase === 'holding' ? ' holding' : ''}${done ? ' done' : ''} ${className ?? ''}`}
+      className={`btn pri hold${phase === 'holding' ? ' holding' : ''}${done ? ' done' : ''}${nudge > 0 ? (nudge % 2 ? ' nudged' : ' nudged-again') : ''} ${className ?? ''}`}
       style={{ '--hold': '0%' } as CSSProperties}
       disabled={disabled}
       aria-pressed={phase === 'holding'}
       onPointerDown={onPointerDown}
-      onPointerUp={cancel}
-      onPointerCancel={cancel}
-      onLostPointerCapture={cancel}
-      onBlur={cancel}
+      onPointerUp={() => cancel(true)}
+      onPointerCancel={() => cancel()}
+      onLostPointerCapture={() => cancel()}
+      onBlur={() => cancel()}
       onKeyDown={onKeyDown}
       onKeyUp={onKeyUp}
       onContextMenu={(e) => e.preventDefault()}
     >
       <span className="hold-fill" aria-hidden />
-      {done ? <DoneCaption text={doneLabel} /> : <span>{label}</span>}
+      {done ? <DoneCaption text={doneLabel} /> : <span>{nudge > 0 ? HOLD_CAPTION : label}</span>}
     </button>
   );
 }
