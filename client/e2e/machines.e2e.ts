@@ -1,4 +1,4 @@
-// The Machines page in Chromium: a join token from "Add a machine" joins a real runner, and an agent
+// The Machines page in Chromium: the lines "Add a machine" hands out join a real runner, and an agent
 // is added by the command that starts it.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
@@ -11,12 +11,6 @@ import { makeAccount } from './support/account.ts';
 import { TEST_AGENT_COMMAND } from './support/runner.ts';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const cli = path.join(root, 'devserver/src/runner/cli.ts');
-
-/** Node itself with tsx's loader, so the child's pid is the runner's and stopping it reaches it. */
-function runner(args: string[], state: string, base: string): ChildProcess {
-  return spawn(process.execPath, ['--import', 'tsx', cli, ...args, '--state', state, '--server', base], { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
-}
 
 async function done(child: ChildProcess): Promise<void> {
   let out = '';
@@ -38,9 +32,10 @@ test.afterEach(async () => {
   folder = null;
 });
 
-test('adding a machine shows the join command, the runner joins with it, and an agent is added by its command', async ({ page }) => {
+test('adding a machine hands out lines that work: run as copied, the runner joins and comes online; an agent is added by its command', async ({ page, context }) => {
   test.setTimeout(90_000);
   const account = await makeAccount(process.env.DOVREL_E2E_URL!, 'Milo Brandt');
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   await page.goto(`${account.base}/sign-in`);
   await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
   await page.goto(`${account.base}/w/${account.slug}/settings/machines`);
@@ -53,14 +48,30 @@ test('adding a machine shows the join command, the runner joins with it, and an 
   await expect(dialog.getByText(`dovrel machine join ${token.token.slice(0, 8)}\u2026`)).toBeVisible();
   await expect(dialog.getByText('The join token works for', { exact: false })).toBeVisible();
   await expect(dialog.getByText('Waiting for the machine to connect')).toBeVisible();
-  expect(token.command).toContain(token.token);
 
-  // The runner joins with the token the dialog made, and comes online.
+  // The lines as a person copies them from the dialog.
+  const copied = async (step: string): Promise<string> => {
+    await dialog.locator('li', { hasText: step }).getByRole('button', { name: 'Copy' }).click();
+    let line = '';
+    // Reading the clipboard can be refused for a moment while the page regains focus; ask again.
+    await expect.poll(async () => (line = await page.evaluate(() => navigator.clipboard.readText()).catch(() => ''))).not.toBe('');
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    return line;
+  };
+  const build = await copied('1. Install the runner');
+  const join = await copied('2. Join it to your account');
+  // Building is what `npm ci` did for this very checkout; it is not run again under the tests' feet.
+  expect(build).toBe(`cd ${root} && npm ci`);
+  expect(join).toContain(token.token);
+  expect(join).not.toMatch(/[<>]/);
+
+  // The join line runs as copied, from anywhere, in a shell; the machine then runs with no more options.
   folder = mkdtempSync(path.join(tmpdir(), 'dovrel-e2e-machine-'));
-  const state = path.join(folder, 'state');
-  await done(runner(['machine', 'join', token.token, '--name', 'Milo desktop'], state, account.base));
-  running = runner(['machine', 'run'], state, account.base);
+  const env = { ...process.env, DOVREL_RUNNER_STATE: path.join(folder, 'state'), DOVREL_SERVER: '' };
+  const shell = (line: string) => spawn('bash', ['-c', line], { cwd: folder!, env, stdio: ['ignore', 'pipe', 'pipe'] });
+  await done(shell(`${join} --name 'Milo desktop'`));
   await expect(dialog.getByText('Milo desktop joined')).toBeVisible({ timeout: 20_000 });
+  running = spawn(path.join(root, 'scripts/dovrel'), ['machine', 'run'], { cwd: folder, env, stdio: ['ignore', 'pipe', 'pipe'] });
   await dialog.getByRole('button', { name: 'Done' }).click();
 
   const card = page.getByRole('article', { name: 'Milo desktop' });

@@ -10,15 +10,15 @@ import { BUILD_FROM_SOURCE_NOTE, joinedMachine, shownJoinLine, tokenFoot, validM
 
 const failure = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
-/** This repository's runner, run from a checkout of the source. */
-export const BUILD_FROM_SOURCE = "git clone <Dovrel Dore source> dovrel-dore && cd dovrel-dore && npm ci && alias dovrel='npx tsx devserver/src/runner/cli.ts'";
+/** This repository's runner, built in a checkout of the source when the server does not say where one is. */
+export const BUILD_FROM_SOURCE = 'npm ci';
 
 export function AddMachineDialog({ workspace, machines, onClose }: { workspace: Workspace; machines: Machine[] | null; onClose: () => void }) {
   const admin = workspace.role === 'admin';
   const [kind, setKind] = useState<'personal' | 'team'>('personal');
   const [token, setToken] = useState<JoinToken | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [installer, setInstaller] = useState<{ command: string | null } | null>(null);
+  const [installer, setInstaller] = useState<{ command: string | null; build: string } | null>(null);
   const [round, setRound] = useState(0);
   const known = useRef<Set<string> | null>(null);
   const [tick, setTick] = useState(Date.now());
@@ -30,8 +30,15 @@ export function AddMachineDialog({ workspace, machines, onClose }: { workspace: 
 
   useEffect(() => {
     api.runnerInstaller().then(
-      (a) => setInstaller({ command: ((a as { command?: string | null }).command ?? null) as string | null }),
-      () => setInstaller({ command: null }),
+      (a) => {
+        const answer = a as { command?: unknown; build?: unknown };
+        setInstaller({
+          command: typeof answer.command === 'string' && answer.command ? answer.command : null,
+          // A server without a runner to download may say how to build one from its own checkout.
+          build: typeof answer.build === 'string' && answer.build ? answer.build : BUILD_FROM_SOURCE,
+        });
+      },
+      () => setInstaller({ command: null, build: BUILD_FROM_SOURCE }),
     );
   }, []);
   useEffect(() => {
@@ -94,8 +101,8 @@ export function AddMachineDialog({ workspace, machines, onClose }: { workspace: 
           ) : (
             <>
               <div className="cmd-line">
-                <code>{BUILD_FROM_SOURCE}</code>
-                <CopyButton text={BUILD_FROM_SOURCE} className="btn sm ghost" />
+                <code>{installer.build}</code>
+                <CopyButton text={installer.build} className="btn sm ghost" />
               </div>
               <p className="muted">{BUILD_FROM_SOURCE_NOTE}</p>
             </>
