@@ -159,3 +159,47 @@ test('what is written is saved as a template, renamed, and fills the box again',
   await menu.getByRole('menuitem', { name: /Price check/ }).click();
   await expect(box).toHaveValue('Check every price on the cart page');
 });
+
+test('a turn cut off by its machine going away picks up where it stopped, with nothing left running', async ({ page }) => {
+  test.setTimeout(120_000);
+  const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!, 'Ida Roth');
+  const key = await withProject(account);
+  runner = await startRunner({ email: account.email, name: 'Ida laptop', paceMs: 40 });
+  await page.setViewportSize({ width: 1600, height: 900 });
+  await signIn(page, account, `/w/${account.slug}/p/${key}/sessions/new`);
+  await page.getByRole('textbox', { name: 'What should we build?' }).fill('Make the checkout faster on phones');
+  // The start button keeps to the row of the box's tools, however the pills wrap.
+  const start = page.getByRole('button', { name: 'Start the session' });
+  await expect(start).toBeEnabled();
+  const attach = (await page.getByRole('button', { name: 'Attach' }).boundingBox())!;
+  const startBox = (await start.boundingBox())!;
+  expect(Math.abs(startBox.y + startBox.height / 2 - (attach.y + attach.height / 2))).toBeLessThan(attach.height / 2);
+  await start.click();
+
+  // While it waits on its owner the steps still read "so far"; a plain click on Allow says to hold it.
+  await expect(page.getByText('Edit README.md', { exact: true })).toBeVisible({ timeout: 20_000 });
+  await expect(page.locator('.toolbar .pill')).toHaveText('Waiting on you');
+  await expect(page.getByText(/^\d+ steps? so far/)).toBeVisible();
+  await page.getByRole('button', { name: 'Allow', exact: true }).click();
+  await expect(page.getByRole('button', { name: 'Hold to approve', exact: true })).toBeVisible();
+  await expect(page.getByText('You allowed it', { exact: false })).toHaveCount(0);
+
+  // The machine goes away in the middle of the turn, and comes back.
+  await runner.stop();
+  await expect(page.locator('.toolbar .pill')).toHaveText('Machine offline', { timeout: 15_000 });
+  await runner.start();
+  await expect(page.getByText('Ida laptop went offline in the middle of this turn. It is back, so the agent picks up where it stopped.')).toBeVisible({ timeout: 15_000 });
+  await expect(page.locator('.toolbar .pill')).toHaveText('Idle', { timeout: 30_000 });
+  // The cut-off step reads as not run; nothing keeps spinning; the checklist is done, each entry with its time.
+  await expect(page.getByRole('button', { name: /^Edit README\.md\S*: Not answered, not run$/ })).toBeVisible();
+  await expect(page.getByText('running', { exact: true })).toHaveCount(0);
+  const checklist = page.getByRole('region', { name: 'Checklist' });
+  await expect(checklist).toContainText('3 of 3');
+  await expect(checklist.getByText('now', { exact: true })).toHaveCount(0);
+  await expect(checklist.locator('time')).toHaveCount(3);
+
+  // Removed, its machine still has a name in the start line.
+  const machines = await call<{ id: string }[]>(account, 'GET', '/v1/machines');
+  await call(account, 'DELETE', `/v1/machines/${machines[0].id}`);
+  await expect(page.getByText('You started this session on a removed machine', { exact: false })).toBeVisible({ timeout: 15_000 });
+});

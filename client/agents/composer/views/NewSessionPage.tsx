@@ -320,51 +320,55 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
             />
             <FilesInput id="new-session-files" onFiles={attach} />
             <div className="box-bar">
-              <button type="button" className="icon-btn" aria-label="Attach" data-tip="Attach" aria-haspopup="dialog" onClick={(e) => setAttaching(e.currentTarget.getBoundingClientRect())}>
-                <Paperclip size={15} aria-hidden />
-              </button>
-              {list.length >= 2 && machine && (
-                <button type="button" className="btn sm ghost" aria-label="Machine" onClick={open('machine')}>
-                  {machine.name}
+              <div className="box-pills">
+                <button type="button" className="icon-btn" aria-label="Attach" data-tip="Attach" aria-haspopup="dialog" onClick={(e) => setAttaching(e.currentTarget.getBoundingClientRect())}>
+                  <Paperclip size={15} aria-hidden />
+                </button>
+                {list.length >= 2 && machine && (
+                  <button type="button" className="btn sm ghost" aria-label="Machine" onClick={open('machine')}>
+                    {machine.name}
+                    <ChevronDown size={12} aria-hidden />
+                  </button>
+                )}
+                <button type="button" className="btn sm ghost" aria-label="Agent" onClick={open('agent')}>
+                  {agent ? agentListName(agent, agentRecord?.name) : 'Pick an agent'}
                   <ChevronDown size={12} aria-hidden />
                 </button>
-              )}
-              <button type="button" className="btn sm ghost" aria-label="Agent" onClick={open('agent')}>
-                {agent ? agentListName(agent, agentRecord?.name) : 'Pick an agent'}
-                <ChevronDown size={12} aria-hidden />
-              </button>
-              {machine && machine.shares.length > 0 && (
-                <button type="button" className="btn sm ghost" aria-label="Folder" onClick={open('folder')}>
-                  {folderShown.split('/').pop() || folderShown}
+                {machine && machine.shares.length > 0 && (
+                  <button type="button" className="btn sm ghost" aria-label="Folder" onClick={open('folder')}>
+                    {folderShown.split('/').pop() || folderShown}
+                    <ChevronDown size={12} aria-hidden />
+                  </button>
+                )}
+                {agent && (
+                  <button type="button" className="btn sm ghost" aria-label="Model" onClick={open('model')}>
+                    {modelName ? pillName(modelName) : 'Model'}
+                    <ChevronDown size={12} aria-hidden />
+                  </button>
+                )}
+                {agent && (agentRecord?.efforts?.length ?? 0) > 0 && (
+                  <button type="button" className="btn sm ghost" aria-label="Effort" onClick={open('effort')}>
+                    {effortName ? pillName(effortName) : 'Effort'}
+                    <ChevronDown size={12} aria-hidden />
+                  </button>
+                )}
+                <button type="button" className="btn sm ghost" aria-label="Environment" onClick={open('environment')}>
+                  {environmentLabel(environment)}
                   <ChevronDown size={12} aria-hidden />
                 </button>
-              )}
-              {agent && (
-                <button type="button" className="btn sm ghost" aria-label="Model" onClick={open('model')}>
-                  {modelName ? pillName(modelName) : 'Model'}
-                  <ChevronDown size={12} aria-hidden />
+              </div>
+              {/* Kept together at the right: the pills wrap before the start button does. */}
+              <div className="box-go">
+                <button type="button" className="btn sm ghost" onClick={open('recent')}>
+                  Recent
                 </button>
-              )}
-              {agent && (agentRecord?.efforts?.length ?? 0) > 0 && (
-                <button type="button" className="btn sm ghost" aria-label="Effort" onClick={open('effort')}>
-                  {effortName ? pillName(effortName) : 'Effort'}
-                  <ChevronDown size={12} aria-hidden />
+                <button type="button" className="btn sm ghost" onClick={open('templates')}>
+                  Templates
                 </button>
-              )}
-              <button type="button" className="btn sm ghost" aria-label="Environment" onClick={open('environment')}>
-                {environmentLabel(environment)}
-                <ChevronDown size={12} aria-hidden />
-              </button>
-              <span className="grow" />
-              <button type="button" className="btn sm ghost" onClick={open('recent')}>
-                Recent
-              </button>
-              <button type="button" className="btn sm ghost" onClick={open('templates')}>
-                Templates
-              </button>
-              <button type="button" className="btn sm pri" disabled={!ready || busy} onClick={start}>
-                Start the session
-              </button>
+                <button type="button" className="btn sm pri" disabled={!ready || busy} onClick={start}>
+                  Start the session
+                </button>
+              </div>
             </div>
             {error && (
               <p className="err box-err" role="alert">

@@ -237,7 +237,7 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
               {checklist.entries.map((e, i) => (
                 <li key={i} className={e.state}>
                   <span className="check-box">{e.state === 'done' && <Check size={11} aria-hidden />}</span>
-                  <span>{e.content}</span>
+                  <span className="check-text">{e.content}</span>
                   {e.state === 'now' && <span className="pill run sm">now</span>}
                   {e.doneAt && (
                     <time className="muted check-at" dateTime={e.doneAt}>
