@@ -165,15 +165,24 @@ test('a turn cut off by its machine going away picks up where it stopped, with n
   const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!, 'Ida Roth');
   const key = await withProject(account);
   runner = await startRunner({ email: account.email, name: 'Ida laptop', paceMs: 40 });
+  // A second machine adds the machine pill to the box's tools.
+  const other = await startRunner({ email: account.email, name: 'Ida desktop' });
   await page.setViewportSize({ width: 1600, height: 900 });
   await signIn(page, account, `/w/${account.slug}/p/${key}/sessions/new`);
   await page.getByRole('textbox', { name: 'What should we build?' }).fill('Make the checkout faster on phones');
   // The start button keeps to the row of the box's tools, however the pills wrap.
   const start = page.getByRole('button', { name: 'Start the session' });
+  await expect(page.getByRole('button', { name: 'Machine' })).toBeVisible();
   await expect(start).toBeEnabled();
   const attach = (await page.getByRole('button', { name: 'Attach' }).boundingBox())!;
   const startBox = (await start.boundingBox())!;
   expect(Math.abs(startBox.y + startBox.height / 2 - (attach.y + attach.height / 2))).toBeLessThan(attach.height / 2);
+  await other.remove();
+  if ((await page.getByRole('button', { name: 'Machine' }).textContent()) !== 'Ida laptop') {
+    await page.getByRole('button', { name: 'Machine' }).click();
+    await page.getByRole('menuitem', { name: /Ida laptop/ }).or(page.getByRole('option', { name: /Ida laptop/ })).first().click();
+  }
+  await expect(page.getByRole('button', { name: 'Machine' })).toHaveText('Ida laptop');
   await start.click();
 
   // While it waits on its owner the steps still read "so far"; a plain click on Allow says to hold it.
