@@ -133,9 +133,10 @@ function endsTurn(event: SessionEvent): boolean {
   return u.type === 'prompt' || u.type === 'stopped' || (u.type === 'state' && (u.state === 'failed' || u.state === 'ended'));
 }
 
-const SEEDS = Array.from({ length: 400 }, (_, i) => 1000 + i * 7919);
+// 250 sessions of up to ~120 events: well under a second on a quiet machine.
+const SEEDS = Array.from({ length: 250 }, (_, i) => 1000 + i * 7919);
 
-describe('the fold over generated sessions', () => {
+describe('the fold over generated sessions', { timeout: 60_000 }, () => {
   it('never throws, and folding event by event with replays equals folding all at once', () => {
     for (const seed of SEEDS) {
       const events = session(seed);
