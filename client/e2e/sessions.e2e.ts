@@ -48,6 +48,8 @@ test('a session starts on a prompt without a task, asks, queues, pauses offline,
 
   await signIn(page, account, `/w/${account.slug}/p/${key}/sessions`);
   await expect(page.getByText('No sessions in this project yet')).toBeVisible();
+  // Beside the tabs ("All sessions 0", ...) no count of nothing stands alone.
+  await expect(page.locator('.slist-top')).toHaveText(/^All sessions 0.*From the browser 0$/);
   await page.getByRole('button', { name: 'New session' }).first().click();
   await expect(page.getByRole('heading', { name: 'What should we build?' })).toBeVisible();
   const start = page.getByRole('button', { name: 'Start the session' });
