@@ -24,8 +24,23 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
   exit 1
 fi
 
+# The server keeps its data here across runs, and the demo machine its state and repository beside it.
+# FRESH=1 (make run FRESH=1) starts both afresh from the demo seed.
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}/dovrel-dore
+data_dir=$data_home/devserver
+export DOVREL_DEMO_DIR=${DOVREL_DEMO_DIR:-$data_home/demo-machine}
+fresh=()
+runner_fresh=""
+if [[ ${FRESH:-} == 1 ]]; then
+  fresh=(--fresh)
+  runner_fresh=1
+elif [[ ! -f $data_dir/snapshot.json ]]; then
+  # A server that starts from the seed knows no machine yet, so the demo machine joins afresh.
+  runner_fresh=1
+fi
+
 log=$(mktemp)
-node_modules/.bin/tsx devserver/src/cli.ts --port "$port" --seed demo --print-mail > >(tee "$log") &
+node_modules/.bin/tsx devserver/src/cli.ts --port "$port" --seed demo --print-mail --data-dir "$data_dir" "${fresh[@]}" > >(tee "$log") &
 server_pid=$!
 for _ in $(seq 1 100); do
   grep -q 'listening on' "$log" 2>/dev/null && break
@@ -38,7 +53,7 @@ done
 rm -f "$log"
 
 # A simulated machine with agents for the demo account, so a session can start at once.
-DOVREL_RUNNER_FRESH=1 scripts/start-runner.sh "http://127.0.0.1:$port" &
+DOVREL_RUNNER_FRESH=$runner_fresh scripts/start-runner.sh "http://127.0.0.1:$port" &
 runner_pid=$!
 
 program=build/shell/dovrel-work

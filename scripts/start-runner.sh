@@ -27,8 +27,8 @@ trap '[[ -n $child ]] && kill "$child" 2>/dev/null; exit 0' INT TERM
 # A server that was just started knows no machine yet, so its caller asks for a fresh join.
 [[ ${DOVREL_RUNNER_FRESH:-} == 1 ]] && rm -f "$state/machine.json"
 
-# A machine joined before runs again as it was; a server that no longer knows it (it keeps everything in
-# memory) refuses it with status 3, and then it joins afresh.
+# A machine joined before runs again as it was; a server that no longer knows it (its data was started
+# afresh) refuses it with status 3, and then it joins afresh.
 if [[ -f $state/machine.json ]]; then
   "${runner[@]}" machine share "$repo" >/dev/null
   "${runner[@]}" machine run &

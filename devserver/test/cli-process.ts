@@ -21,7 +21,8 @@ export interface CliServer {
 }
 
 export async function startCli(args: string[], env: NodeJS.ProcessEnv = {}): Promise<CliServer> {
-  const child = spawn(path.join(root, 'node_modules/.bin/tsx'), ['devserver/src/cli.ts', '--port', '0', ...args], {
+  // Node itself with the TypeScript loader, so the child is the server and a SIGKILL reaches it.
+  const child = spawn(process.execPath, ['--import', 'tsx', 'devserver/src/cli.ts', '--port', '0', ...args], {
     cwd: root,
     env: { ...process.env, ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
