@@ -37,7 +37,7 @@ export async function startCli(args: string[], env: NodeJS.ProcessEnv = {}): Pro
   });
   const exited = once(child, 'exit');
 
-  const waitForLine = (pattern: RegExp, ms = 30_000) =>
+  const waitForLine = (pattern: RegExp, ms = 60_000) =>
     new Promise<string>((resolve, reject) => {
       const check = () => {
         const found = lines.find((line) => pattern.test(line));

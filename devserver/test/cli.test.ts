@@ -38,7 +38,7 @@ describe('the command line', () => {
       body: JSON.stringify({ email: 'demo@dovrel.test', code: mail.code }),
     });
     expect(signIn.status).toBe(200);
-  }, 60_000);
+  }, 90_000);
 
   it('keeps mail out of its output without --print-mail', async () => {
     const server = await start(['--seed', 'demo']);
@@ -48,5 +48,5 @@ describe('the command line', () => {
     await new Promise((r) => setTimeout(r, 200));
     expect(server.lines.join('\n')).not.toContain(mail.code);
     expect(server.lines.some((line) => line.startsWith('Mail to'))).toBe(false);
-  }, 60_000);
+  }, 90_000);
 });

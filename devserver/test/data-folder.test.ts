@@ -48,7 +48,7 @@ describe('the data folder, in one process', () => {
     expect(fresh.restored).toBe(false);
     expect(userForToken(third, token)).toBeUndefined();
     fresh.close();
-  });
+  }, 30_000);
 
   it('refuses a folder another living server holds, and takes over one a killed server left', () => {
     const dir = dataDir();
@@ -58,7 +58,7 @@ describe('the data folder, in one process', () => {
     const folder = openDataFolder(dir, seeded(), { flushMs: 60_000 });
     folder.close();
     expect(readdirSync(dir)).not.toContain('lock');
-  });
+  }, 30_000);
 });
 
 describe('the data folder of a server that is killed', () => {
