@@ -7,11 +7,12 @@ import { viewKind, type Route } from '../routes/route.ts';
 import { chooseScreen, screenTexts, type Screen, type WorkspaceData } from '../routes/screen.ts';
 import { mainHeading, pageTitle, routeLabel } from '../routes/title.ts';
 import { inboxCount } from '../routes/title.ts';
-import { useCanonicalAddress, useRoute, useSearch } from '../routes/use-route.ts';
+import { useCanonicalAddress, usePath, useRoute, useSearch } from '../routes/use-route.ts';
 import { TitleBar } from '../../desktop/TitleBar.tsx';
 import { shellFlag } from '../../desktop/window-controls.ts';
 import { Frame } from './Frame.tsx';
 import { FrameState, PlaceView } from './PlaceView.tsx';
+import { ScreenBoundary } from './ScreenFailure.tsx';
 import { placeFor } from './place-registry.ts';
 import { SettingsFrame } from './SettingsFrame.tsx';
 import { useWorkspaceData, type WorkspaceLoad } from './workspace-data.ts';
@@ -25,6 +26,7 @@ function asData(load: WorkspaceLoad): WorkspaceData {
 export function AppFrame({ me }: { me: Me }) {
   useCanonicalAddress();
   const route = useRoute();
+  const path = usePath();
   const search = useSearch();
   const slug = 'slug' in route ? route.slug : null;
   const named = me.workspaces.find((w) => w.slug === slug) ?? null;
@@ -72,7 +74,9 @@ export function AppFrame({ me }: { me: Me }) {
       placeTitle={label}
       heading={mainHeading(route, projectName) || workspace.name}
     >
-      <ScreenView screen={screen} route={route} workspace={workspace} label={label} />
+      <ScreenBoundary resetKey={path}>
+        <ScreenView screen={screen} route={route} workspace={workspace} label={label} />
+      </ScreenBoundary>
     </Frame>
   );
 }

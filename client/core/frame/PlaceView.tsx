@@ -33,12 +33,13 @@ export function PlaceView({ title, tools, children }: { title: string; tools?: R
   );
 }
 
-/** A quiet full-area state: "Loading", "Opening your workspace", a failure. */
-export function FrameState({ title, detail, tone }: { title: string; detail?: string; tone?: 'fail' }) {
+/** A quiet full-area state: "Loading", "Opening your workspace", a failure (with what to do). */
+export function FrameState({ title, detail, tone, children }: { title: string; detail?: string; tone?: 'fail'; children?: ReactNode }) {
   return (
     <div className={`frame-state${tone ? ' ' + tone : ''}`} role={tone ? 'alert' : 'status'}>
       <div className="frame-state-title">{title}</div>
       {detail && <div className="frame-state-detail">{detail}</div>}
+      {children}
     </div>
   );
 }

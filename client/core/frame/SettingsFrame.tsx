@@ -7,6 +7,7 @@ import { followInAppLink } from '../routes/navigate.ts';
 import { projectSettingsPages, settingsGroups, type SettingsPage } from '../routes/route.ts';
 import { PlaceView } from './PlaceView.tsx';
 import { placeFor } from './place-registry.ts';
+import { ScreenBoundary } from './ScreenFailure.tsx';
 
 const ACCOUNT: ReadonlySet<string> = new Set(['profile', 'passkeys', 'notifications', 'appearance', 'api']);
 
@@ -52,18 +53,20 @@ export function SettingsFrame({ slug, page, project, waiting, known, workspace }
           ))}
         </nav>
         <div className="set-page">
-          {Account ? (
-            <Account />
-          ) : Registered && workspace ? (
-            <Registered workspace={workspace} project={project} view={null} page={page} label={label} />
-          ) : waiting ? (
-            <div className="place-blank"><h2 className="place-title">{waiting}</h2></div>
-          ) : (
-            <div className="place-blank">
-              <h2 className="place-title">{label}</h2>
-              {project && <p className="muted">{project.name}</p>}
-            </div>
-          )}
+          <ScreenBoundary resetKey={page}>
+            {Account ? (
+              <Account />
+            ) : Registered && workspace ? (
+              <Registered workspace={workspace} project={project} view={null} page={page} label={label} />
+            ) : waiting ? (
+              <div className="place-blank"><h2 className="place-title">{waiting}</h2></div>
+            ) : (
+              <div className="place-blank">
+                <h2 className="place-title">{label}</h2>
+                {project && <p className="muted">{project.name}</p>}
+              </div>
+            )}
+          </ScreenBoundary>
         </div>
       </div>
     </PlaceView>

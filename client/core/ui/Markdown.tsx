@@ -1,13 +1,30 @@
 // Markdown in user and agent text. The renderer is its own chunk, loaded the first time a text is
-// shown (or when a screen asks ahead); until then the text shows as written.
+// shown (or when a screen asks ahead); until then the text shows as written. So does a text whose
+// drawing fails: one message never takes a page down.
 import { lazy, memo, Suspense, type ComponentType } from 'react';
+import { ErrorBoundary } from './ErrorBoundary.tsx';
 import type { MarkdownViewProps } from './markdown-view.tsx';
 
 let loaded: ComponentType<MarkdownViewProps> | null = null;
 let loading: Promise<{ default: ComponentType<MarkdownViewProps> }> | null = null;
 
+const plainStyle = { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' } as const;
+
 function Plain({ text, className }: MarkdownViewProps) {
-  return <div className={className ? `prose ${className}` : 'prose'}>{text}</div>;
+  return (
+    <div className={className ? `prose ${className}` : 'prose'} style={plainStyle}>
+      {text}
+    </div>
+  );
+}
+
+/** The text as written, where Markdown was refused or failed. */
+function AsWritten({ text, className }: MarkdownViewProps) {
+  return (
+    <div className={className ? `prose md-plain ${className}` : 'prose md-plain'} style={plainStyle}>
+      {text}
+    </div>
+  );
 }
 
 function load() {
@@ -33,13 +50,18 @@ export type { MarkdownViewProps as MarkdownProps };
 
 // Memoised: a message redraws whenever its agent moves on, while most of its texts stay as they were.
 export const Markdown = memo(function Markdown(props: MarkdownViewProps) {
-  // Once loaded, draw at once and without a boundary: a lazy component still waits a turn on its
-  // first use, and hundreds of boundaries cost a long conversation its first drawing.
+  // Once loaded, draw at once and without a Suspense boundary: a lazy component still waits a turn
+  // on its first use, and hundreds of them cost a long conversation its first drawing.
   const View = loaded;
-  if (View) return <View {...props} />;
   return (
-    <Suspense fallback={<Plain {...props} />}>
-      <LazyView {...props} />
-    </Suspense>
+    <ErrorBoundary resetKey={props.text} fallback={() => <AsWritten {...props} />}>
+      {View ? (
+        <View {...props} />
+      ) : (
+        <Suspense fallback={<Plain {...props} />}>
+          <LazyView {...props} />
+        </Suspense>
+      )}
+    </ErrorBoundary>
   );
 });

@@ -6,6 +6,8 @@ import remarkGfm from 'remark-gfm';
 import { api } from '../api/catalogue.ts';
 import { fileIdOf, imageWidth, keptAddress, openUserLink } from '../routes/user-links.ts';
 import { markdownBlocks, plainParagraph } from './markdown-blocks.ts';
+import { markdownExcess } from './markdown-limits.ts';
+import { blocksInSlice } from './markdown-slices.ts';
 import '../../assets/styles/markdown.css';
 
 export interface MarkdownViewProps {
@@ -89,6 +91,7 @@ const Block = memo(function Block({ text, projectId, components }: { text: strin
   // Most streamed text is plain sentences: skip the parser for them.
   const plain = plainParagraph(text);
   if (plain !== null) return <p>{plain}</p>;
+  if (markdownExcess(text) !== null) return <AsWritten text={text} />;
   return (
     <ReactMarkdown remarkPlugins={plugins} components={components} urlTransform={(url) => keptAddress(url, inProject)}>
       {text}
@@ -96,14 +99,33 @@ const Block = memo(function Block({ text, projectId, components }: { text: strin
   );
 });
 
+/** A block as written: past the parser's limits, or not drawn yet. */
+function AsWritten({ text }: { text: string }) {
+  return (
+    <div className="md-plain" style={{ whiteSpace: 'pre-wrap' }}>
+      {text}
+    </div>
+  );
+}
+
 export default function MarkdownView({ text, projectId = null, className }: MarkdownViewProps) {
   const blocks = useMemo(() => markdownBlocks(text), [text]);
   const components = useMemo(() => componentsFor(projectId), [projectId]);
+  // A long text is drawn a slice at a time, so no single frame waits on all of it; the rest shows
+  // as written meanwhile. Blocks once drawn stay drawn while the text grows.
+  const [drawn, setDrawn] = useState(() => blocksInSlice(blocks, 0));
+  const upTo = Math.max(drawn, Math.min(blocks.length, blocksInSlice(blocks, 0)));
+  useEffect(() => {
+    if (upTo >= blocks.length) return;
+    const timer = setTimeout(() => setDrawn(blocksInSlice(blocks, upTo)), 0);
+    return () => clearTimeout(timer);
+  }, [blocks, upTo]);
   return (
     <div className={className ? `md ${className}` : 'md'}>
-      {blocks.map((block, i) => (
+      {blocks.slice(0, upTo).map((block, i) => (
         <Block key={i} text={block} projectId={projectId} components={components} />
       ))}
+      {upTo < blocks.length && <AsWritten text={blocks.slice(upTo).join('\n')} />}
     </div>
   );
 }

@@ -1,0 +1,24 @@
+// How much of a long Markdown text is drawn in one go: blocks are taken until their estimated cost
+// passes a budget a frame can afford, and at least one, so drawing always moves on.
+
+/** The estimated cost of one slice: about a few tens of milliseconds of parsing and drawing. */
+export const SLICE_BUDGET = 2000;
+
+// Marks cost the parser more than plain characters.
+const MARKS = /[*_[\]~<`]/g;
+
+export function blockCost(block: string): number {
+  return block.length + 8 * (block.match(MARKS)?.length ?? 0);
+}
+
+/** The index after the last block of the slice that starts at `from`. */
+export function blocksInSlice(blocks: readonly string[], from: number, budget = SLICE_BUDGET): number {
+  let cost = 0;
+  let i = from;
+  while (i < blocks.length) {
+    cost += blockCost(blocks[i]);
+    if (cost > budget && i > from) break;
+    i++;
+  }
+  return i;
+}
