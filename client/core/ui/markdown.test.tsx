@@ -1,9 +1,12 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { Markdown } from './Markdown.tsx';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { Markdown, preloadMarkdown } from './Markdown.tsx';
 
 const fileId = '0f8fad5b-d9cb-469f-a165-70867728950e';
+
+// The renderer's chunk loads once, before the tests: on a busy machine its first import is slow.
+beforeAll(() => preloadMarkdown());
 
 afterEach(() => {
   cleanup();
@@ -86,4 +89,33 @@ it('shows the text as written until the renderer has loaded', async () => {
   const { container } = render(<fresh.Markdown text={'**Bold** move'} />);
   expect(container.querySelector('.prose')?.textContent).toBe('**Bold** move');
   expect(await screen.findByText('Bold')).toHaveProperty('tagName', 'STRONG');
+});
+
+describe('text that would cost the parser too much', () => {
+  const times = (piece: string, length: number) => piece.repeat(Math.ceil(length / piece.length)).slice(0, length);
+  it.each([
+    ['2,500 block quote marks', times('>', 2500)],
+    ['"*[_" to 64,000 characters', times('*[_', 64_000)],
+    ['a "**_" run', times('**_', 30_000)],
+    ['an "*a" run', times('*a', 30_000)],
+    ['a list nested 1,000 deep', times('- ', 2000) + 'deepest'],
+  ])('%s shows as written, and the message beside it is drawn', async (_name, hostile) => {
+    const { container } = render(
+      <>
+        <Markdown text={hostile} />
+        <Markdown text={'A **bold** move'} />
+      </>,
+    );
+    expect(await screen.findByText('bold')).toHaveProperty('tagName', 'STRONG');
+    const plain = container.querySelector('.md-plain');
+    expect(plain?.textContent).toBe(hostile);
+  });
+});
+
+it('draws a long reply whole, a slice at a time', async () => {
+  const text = Array.from({ length: 300 }, (_, i) => `Step **${i}** of the \`plan\`.`).join('\n\n');
+  const { container } = render(<Markdown text={text} />);
+  await vi.waitFor(() => expect(container.querySelectorAll('strong')).toHaveLength(300), { timeout: 5000 });
+  expect(container.querySelector('.md-plain')).toBeNull();
+  expect(container.querySelectorAll('code')).toHaveLength(300);
 });
