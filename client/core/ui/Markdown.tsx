@@ -2,6 +2,7 @@
 // shown (or when a screen asks ahead); until then the text shows as written. So does a text whose
 // drawing fails: one message never takes a page down.
 import { lazy, memo, Suspense, type ComponentType } from 'react';
+import { AsWritten } from './AsWritten.tsx';
 import { ErrorBoundary } from './ErrorBoundary.tsx';
 import type { MarkdownViewProps } from './markdown-view.tsx';
 
@@ -13,15 +14,6 @@ const plainStyle = { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere' } as const
 function Plain({ text, className }: MarkdownViewProps) {
   return (
     <div className={className ? `prose ${className}` : 'prose'} style={plainStyle}>
-      {text}
-    </div>
-  );
-}
-
-/** The text as written, where Markdown was refused or failed. */
-function AsWritten({ text, className }: MarkdownViewProps) {
-  return (
-    <div className={className ? `prose md-plain ${className}` : 'prose md-plain'} style={plainStyle}>
       {text}
     </div>
   );
@@ -54,7 +46,7 @@ export const Markdown = memo(function Markdown(props: MarkdownViewProps) {
   // on its first use, and hundreds of them cost a long conversation its first drawing.
   const View = loaded;
   return (
-    <ErrorBoundary resetKey={props.text} fallback={() => <AsWritten {...props} />}>
+    <ErrorBoundary resetKey={props.text} fallback={() => <AsWritten text={props.text} className={props.className ? `prose ${props.className}` : 'prose'} />}>
       {View ? (
         <View {...props} />
       ) : (

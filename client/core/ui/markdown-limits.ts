@@ -130,8 +130,11 @@ const HTML_ENDS: [RegExp, string][] = [
   [/^<![A-Za-z]/, '>'],
 ];
 
-/** What the text costs the Markdown parser, measured in one pass. */
-export function measureMarkdown(text: string): MarkdownMeasure {
+/**
+ * What the text costs the Markdown parser, measured in one pass; with `limits`, the pass stops as
+ * soon as one of them is passed.
+ */
+export function measureMarkdown(text: string, limits?: typeof MARKDOWN_LIMITS): MarkdownMeasure {
   const measure: MarkdownMeasure = { depth: 0, runMarks: 0, marks: 0, runLength: 0 };
   let fence: Fence | null = null;
   let html: string | null = null; // the end marker of an open HTML block, '' for "a blank line"
@@ -195,6 +198,7 @@ export function measureMarkdown(text: string): MarkdownMeasure {
     measure.marks += marks;
     runMarks += marks;
     runLength += line.length + 1;
+    if (limits && (measure.depth > limits.depth || runMarks > limits.runMarks || measure.marks > limits.marks || runLength > limits.runLength)) break;
   }
   endRun();
   return measure;
@@ -202,7 +206,7 @@ export function measureMarkdown(text: string): MarkdownMeasure {
 
 /** The first limit the text goes past, or null when it is fine to draw as Markdown. */
 export function markdownExcess(text: string): MarkdownExcess | null {
-  const m = measureMarkdown(text);
+  const m = measureMarkdown(text, MARKDOWN_LIMITS);
   if (m.depth > MARKDOWN_LIMITS.depth) return 'depth';
   if (m.runMarks > MARKDOWN_LIMITS.runMarks) return 'run-marks';
   if (m.marks > MARKDOWN_LIMITS.marks) return 'marks';

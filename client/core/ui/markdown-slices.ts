@@ -5,10 +5,15 @@
 export const SLICE_BUDGET = 2000;
 
 // Marks cost the parser more than plain characters.
-const MARKS = /[*_[\]~<`]/g;
+function isMark(code: number): boolean {
+  // * _ [ ] ~ < `
+  return code === 0x2a || code === 0x5f || code === 0x5b || code === 0x5d || code === 0x7e || code === 0x3c || code === 0x60;
+}
 
 export function blockCost(block: string): number {
-  return block.length + 8 * (block.match(MARKS)?.length ?? 0);
+  let marks = 0;
+  for (let i = 0; i < block.length; i++) if (isMark(block.charCodeAt(i))) marks++;
+  return block.length + 8 * marks;
 }
 
 /** The index after the last block of the slice that starts at `from`. */

@@ -5,6 +5,7 @@ import ReactMarkdown, { type Components } from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 import { api } from '../api/catalogue.ts';
 import { fileIdOf, imageWidth, keptAddress, openUserLink } from '../routes/user-links.ts';
+import { AsWritten } from './AsWritten.tsx';
 import { markdownBlocks, plainParagraph } from './markdown-blocks.ts';
 import { markdownExcess } from './markdown-limits.ts';
 import { blocksInSlice } from './markdown-slices.ts';
@@ -99,22 +100,15 @@ const Block = memo(function Block({ text, projectId, components }: { text: strin
   );
 });
 
-/** A block as written: past the parser's limits, or not drawn yet. */
-function AsWritten({ text }: { text: string }) {
-  return (
-    <div className="md-plain" style={{ whiteSpace: 'pre-wrap' }}>
-      {text}
-    </div>
-  );
-}
 
 export default function MarkdownView({ text, projectId = null, className }: MarkdownViewProps) {
   const blocks = useMemo(() => markdownBlocks(text), [text]);
   const components = useMemo(() => componentsFor(projectId), [projectId]);
-  // A long text is drawn a slice at a time, so no single frame waits on all of it; the rest shows
-  // as written meanwhile. Blocks once drawn stay drawn while the text grows.
-  const [drawn, setDrawn] = useState(() => blocksInSlice(blocks, 0));
-  const upTo = Math.max(drawn, Math.min(blocks.length, blocksInSlice(blocks, 0)));
+  // A long text is drawn a slice at a time, so no single frame waits on all of it; the start of the
+  // rest shows as written meanwhile. Blocks once drawn stay drawn while the text grows.
+  const first = useMemo(() => blocksInSlice(blocks, 0), [blocks]);
+  const [drawn, setDrawn] = useState(first);
+  const upTo = Math.max(drawn, first);
   useEffect(() => {
     if (upTo >= blocks.length) return;
     const timer = setTimeout(() => setDrawn(blocksInSlice(blocks, upTo)), 0);
@@ -125,7 +119,11 @@ export default function MarkdownView({ text, projectId = null, className }: Mark
       {blocks.slice(0, upTo).map((block, i) => (
         <Block key={i} text={block} projectId={projectId} components={components} />
       ))}
-      {upTo < blocks.length && <AsWritten text={blocks.slice(upTo).join('\n')} />}
+      {upTo < blocks.length && (
+        <div className="md-rest" style={{ whiteSpace: 'pre-wrap' }}>
+          {blocks.slice(upTo).join('\n').slice(0, 4000)}
+        </div>
+      )}
     </div>
   );
 }

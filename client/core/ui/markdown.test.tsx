@@ -1,6 +1,7 @@
 import '@testing-library/jest-dom/vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { AS_WRITTEN_START } from './AsWritten.tsx';
 import { Markdown, preloadMarkdown } from './Markdown.tsx';
 
 const fileId = '0f8fad5b-d9cb-469f-a165-70867728950e';
@@ -107,8 +108,13 @@ describe('text that would cost the parser too much', () => {
       </>,
     );
     expect(await screen.findByText('bold')).toHaveProperty('tagName', 'STRONG');
-    const plain = container.querySelector('.md-plain');
-    expect(plain?.textContent).toBe(hostile);
+    const plain = container.querySelector<HTMLElement>('.md-plain')!;
+    // A very long one shows its start until asked for the rest.
+    if (hostile.length > AS_WRITTEN_START) {
+      expect(plain.textContent).toContain(hostile.slice(0, AS_WRITTEN_START) + '…');
+      fireEvent.click(within(plain).getByRole('button', { name: 'Show all of it' }));
+    }
+    expect(plain.textContent).toBe(hostile);
   });
 });
 

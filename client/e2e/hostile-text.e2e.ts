@@ -1,0 +1,88 @@
+// Text that any member or agent can write, drawn on every reader's screen: texts that cost the
+// Markdown parser dearly show as written, the rest of the session and the frame stay alive, and no
+// frame waits long on them.
+import { expect, test, type Page } from '@playwright/test';
+import { makeAccount, type Account } from './support/account.ts';
+import { api } from './support/devserver.ts';
+import { startEchoMachine, type EchoMachine } from './support/echo-machine.ts';
+
+const call = <T>(account: Account, method: string, p: string, body?: unknown) => api<T>(method, p, { base: account.base, token: account.token, body });
+const times = (piece: string, length: number) => piece.repeat(Math.ceil(length / piece.length)).slice(0, length);
+
+const HOSTILE: [string, string][] = [
+  ['2,500 block quote marks', times('>', 2500)],
+  ['"*[_" to 64,000 characters', times('*[_', 64_000)],
+  ['a "**_" run', times('**_', 30_000)],
+  ['an "*a" run', times('*a', 30_000)],
+  ['a list nested 1,000 deep', times('- ', 2000) + 'deepest'],
+];
+
+let machine: EchoMachine | null = null;
+test.afterEach(async () => {
+  await machine?.stop();
+  machine = null;
+});
+
+/** Long tasks of the page from now on, in milliseconds. */
+async function watchLongTasks(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const seen: number[] = [];
+    (window as unknown as { __longTasks: number[] }).__longTasks = seen;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) seen.push(Math.round(entry.duration));
+    }).observe({ type: 'longtask' });
+  });
+}
+
+const longTasks = (page: Page) => page.evaluate(() => (window as unknown as { __longTasks: number[] }).__longTasks);
+
+for (const [name, hostile] of HOSTILE) {
+  test(`${name} in a prompt and in the agent's reply shows as written, and the page lives`, async ({ page }) => {
+    test.setTimeout(60_000);
+    const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!);
+    const me = await call<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me');
+    const project = await call<{ id: string; key: string }>(account, 'POST', `/v1/workspaces/${me.workspaces[0].id}/projects`, {
+      name: 'Storefront',
+      key: 'SHOP',
+      color: '#4F8FE0',
+      goal: null,
+      repository: null,
+      open_to_workspace: true,
+    });
+    machine = await startEchoMachine(account.email, account.base);
+    const session = await call<{ id: string }>(account, 'POST', `/v1/projects/${project.id}/sessions`, {
+      prompt: 'Make the **checkout** faster',
+      machine_id: machine.machineId,
+      agent: machine.agent,
+      folder: '',
+    });
+
+    await page.goto(`${account.base}/sign-in`);
+    await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
+    await page.goto(`${account.base}/w/${account.slug}/p/${project.key}/sessions/${session.id}`);
+    // The first prompt and its echo are drawn as Markdown.
+    await expect(page.locator('strong', { hasText: 'checkout' })).toHaveCount(2, { timeout: 15_000 });
+    await expect(page.getByRole('button', { name: 'Stop' })).toHaveCount(0, { timeout: 15_000 });
+
+    await watchLongTasks(page);
+    await call(account, 'POST', `/v1/sessions/${session.id}/prompt`, { text: hostile });
+
+    // The prompt and the reply show the text as written; the page, its frame and the first
+    // messages live on.
+    const asWritten = page.locator('.md-plain').filter({ hasText: hostile.slice(0, 200) });
+    await expect(asWritten).toHaveCount(2, { timeout: 15_000 });
+    await expect(page.getByRole('navigation', { name: 'Places' })).toBeVisible();
+    await expect(page.locator('strong', { hasText: 'checkout' })).toHaveCount(2);
+    await expect(page.getByRole('textbox', { name: 'Message' })).toBeEditable();
+    await page.waitForTimeout(300);
+    const tasks = await longTasks(page);
+    expect(Math.max(0, ...tasks), `long tasks: ${tasks.join(', ')} ms`).toBeLessThan(200);
+
+    // A very long text shows its start, and all of it when asked.
+    const reply = asWritten.last();
+    const more = reply.getByRole('button', { name: 'Show all of it' });
+    if (hostile.length > 4000) await more.click();
+    await expect(more).toHaveCount(0);
+    expect(await reply.textContent()).toBe(hostile);
+  });
+}
