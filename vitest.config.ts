@@ -3,6 +3,10 @@ import { defineConfig } from 'vitest/config';
 export default defineConfig({
   define: { __DOVREL_PUBLIC_SERVER__: JSON.stringify('') },
   test: {
+    // Waits are safety nets, not speed checks: password hashing, real sockets and child processes take
+    // seconds on a busy machine, and a slow run must not read as a fault.
+    testTimeout: 20_000,
+    hookTimeout: 30_000,
     projects: [
       {
         extends: true,
