@@ -3,19 +3,9 @@
 // the time to open each, the longest main-thread task of each step while scrolling to the top and
 // page by page upwards, and what a key in the composer costs until its frame is painted, quiet and
 // while events stream at 200 per second (main-thread work from a Chromium trace, and wall time).
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { chromium, type CDPSession, type Page } from '@playwright/test';
-import { build } from 'vite';
-import { makeAccount } from '../../client/e2e/support/account.ts';
-import { appendUpdates, idleSession, makeProject, type Update } from '../../client/e2e/support/long-session.ts';
-import { startRunner } from '../../client/e2e/support/runner.ts';
-import { createServer } from '../../devserver/src/server.ts';
-import { demoPassword, seedFor } from '../../devserver/src/store/seed.ts';
-import { Store } from '../../devserver/src/store/store.ts';
-import { makeEvents } from '../session-fold/events.ts';
+import type { CDPSession, Page } from '@playwright/test';
 import { PAGE_PROBES } from './page-probes.ts';
+import { startBench, type Seeded } from './setup.ts';
 import { busyTime, longestTask, startTrace, stopTrace, type Task } from './trace.ts';
 
 const LONG = 50_000;
@@ -26,45 +16,10 @@ const KEYS = 40;
 const PAGES = 20;
 const OPENS = 3;
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const out = mkdtempSync(path.join(tmpdir(), 'dovrel-bench-long-'));
-process.chdir(root);
-await build({ logLevel: 'warn', build: { outDir: out, emptyOutDir: true } });
-
-const store = new Store({ seed: seedFor('empty', demoPassword()) });
-const server = await createServer(store, { clientDir: out, log: () => undefined }).listen(0, '127.0.0.1');
-const base = server.url;
-
-const account = await makeAccount(base, 'Bench Person');
-const project = await makeProject(account, 'BENCH', 'Bench');
-const runner = await startRunner({ email: account.email, name: 'Bench laptop', paceMs: 5, base });
-const updates = (n: number): Update[] => makeEvents(n).map((e) => e.update as Update);
-const endMarker = (name: string) => `The last word of the ${name} session`;
-
-interface Seeded {
-  name: string;
-  id: string;
-  title: string;
-  marker: string;
-  streamFrom: number;
-}
-
-async function seed(name: string, count: number): Promise<Seeded> {
-  const title = `${name[0].toUpperCase()}${name.slice(1)} session bench`;
-  const id = await idleSession(account, project.id, title);
-  await appendUpdates(base, id, [...updates(count), { type: 'prompt', text: endMarker(name), attached: [] }]);
-  return { name, id, title, marker: endMarker(name), streamFrom: count };
-}
-
-const long = await seed('long', LONG);
-const short = await seed('short', SHORT);
-const address = (s: Seeded) => `/w/${account.slug}/p/${project.key}/sessions/${s.id}`;
-const listAddress = `/w/${account.slug}/p/${project.key}/sessions`;
-
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-smooth-scrolling'],
-});
+const bench = await startBench();
+const long = await bench.seed('long', LONG);
+const short = await bench.seed('short', SHORT);
+const { address, listAddress, browser } = bench;
 
 const sorted = (xs: number[]) => [...xs].sort((a, b) => a - b);
 const pct = (xs: number[], p: number) => {
@@ -73,29 +28,6 @@ const pct = (xs: number[], p: number) => {
 };
 const median = (xs: number[]) => pct(xs, 0.5);
 const max = (xs: number[]) => (xs.length ? Math.max(...xs) : NaN);
-
-/** Streams events into a session at RATE per second, in batches every 50 ms, until stopped. */
-function stream(s: Seeded): () => Promise<void> {
-  const pool = makeEvents(s.streamFrom + RATE * 60).slice(s.streamFrom).map((e) => e.update as Update);
-  let next = 0;
-  let stopped = false;
-  const began = Date.now();
-  const done = (async () => {
-    while (!stopped) {
-      const due = Math.floor(((Date.now() - began) / 1000) * RATE);
-      if (due > next) {
-        await appendUpdates(base, s.id, pool.slice(next, due));
-        next = due;
-      }
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  })();
-  return async () => {
-    stopped = true;
-    await done;
-    s.streamFrom += next;
-  };
-}
 
 interface Keys {
   /** From the key event to the frame painted after it. */
@@ -175,7 +107,7 @@ async function measure(page: Page, s: Seeded): Promise<Figures> {
 
   // Typing while events stream in, following the end.
   await page.evaluate(() => (window as any).__bench.toEnd());
-  const stop = stream(s);
+  const stop = bench.stream(s, RATE);
   await page.waitForTimeout(1000);
   const streaming = await typeKeys(page, cdp, Math.min(KEYS * 2, Math.floor((STREAM_SECONDS - 1) * 20)));
   await stop();
@@ -199,10 +131,10 @@ const f = (n: number, d = 1) => (Number.isFinite(n) ? n.toFixed(d) : '-');
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.addInitScript(PAGE_PROBES);
-  await page.goto(`${base}/sign-in`);
-  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
+  await page.goto(`${bench.base}/sign-in`);
+  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), bench.account.token);
   // A first pass warms the code paths and the lazily loaded screens.
-  await page.goto(base + address(short));
+  await page.goto(bench.base + address(short));
   await page.getByText(short.marker).waitFor();
 
   const a = await measure(page, long);
@@ -233,8 +165,5 @@ try {
   const ratio = median(a.open) / median(b.open);
   console.log(`goal: opening under 1.3 times the short session: ${ratio < 1.3 ? 'met' : 'missed'} (${f(ratio, 2)}x)`);
 } finally {
-  await browser.close();
-  await runner.remove();
-  await server.close();
-  rmSync(out, { recursive: true, force: true });
+  await bench.close();
 }

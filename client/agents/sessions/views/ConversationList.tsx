@@ -15,13 +15,20 @@ const isTyping = (target: EventTarget | null): boolean =>
 /** Extra height drawn above and below the screen, so a quick scroll rarely shows an empty edge. */
 const BUFFER_PX = 600;
 
-export function ConversationList({ items, version, facts, before, after }: { items: Item[]; version: number; facts: ConversationFacts; before: ReactNode; after: ReactNode }) {
+export function ConversationList({ items, partial = false, version, facts, before, after }: { items: Item[]; partial?: boolean; version: number; facts: ConversationFacts; before: ReactNode; after: ReactNode }) {
   const scroller = useRef<HTMLDivElement>(null);
   const list = useRef<VirtualizerHandle>(null);
   const following = useRef(true);
   const [cache] = useState(() => new RowCache());
   const [thoughts, setThoughts] = useState<ReadonlySet<number>>(() => new Set());
-  const rows = cache.rows(items, facts.onTurn);
+  const rows = cache.rows(items, facts.onTurn, partial);
+  // When the whole conversation takes the place of its latest part, the earlier rows come in above:
+  // the list keeps its distance from the end, so the rows on screen stay where they are.
+  const wasPartial = useRef(partial);
+  const shift = wasPartial.current && !partial;
+  useLayoutEffect(() => {
+    wasPartial.current = partial;
+  }, [partial]);
 
   // Writes the end as the scroll position at the start of the next frame, once the list has drawn
   // its new height: never in the middle of a task, where it would force a layout of its own.
@@ -75,16 +82,17 @@ export function ConversationList({ items, version, facts, before, after }: { ite
   }, []);
 
   const draw = (row: Row) => (
-    <div key={row.key} className={`conv-row ${row.kind}${row.kind === 'block' && row.index > 0 ? ' more' : ''}`}>
+    <div key={row.key} data-row={row.key} className={`conv-row ${row.kind}${row.kind === 'block' && row.index > 0 ? ' more' : ''}`}>
       {row.kind === 'start' ? before : row.kind === 'end' ? <><EndPin pin={pin} />{after}</> : <RowView row={row} facts={facts} thoughts={thoughts.has(row.kind === 'block' ? row.item.seq : -1)} onThoughts={onThoughts} />}
     </div>
   );
 
   return (
-    <div ref={scroller} className="sess-scroll" data-version={version} data-rows={rows.length}>
+    <div ref={scroller} className="sess-scroll" data-version={version} data-rows={rows.length} aria-busy={partial || undefined}>
       <Virtualizer
         ref={list}
         data={rows}
+        shift={shift}
         bufferSize={BUFFER_PX}
         onScroll={(offset) => {
           // Reaching the end follows it again; only the reader leaves it (below), never a

@@ -74,10 +74,10 @@ export function SessionPage({ project, sessionId, slug }: { project: Project; se
       </PlaceView>
     );
   }
-  return <LoadedSession project={project} slug={slug} session={record} fold={page.fold} version={version} />;
+  return <LoadedSession project={project} slug={slug} session={record} fold={page.fold} partial={page.partial} version={version} />;
 }
 
-function LoadedSession({ project, slug, session, fold, version }: { project: Project; slug: string; session: SessionRecord; fold: FoldState; version: number }) {
+function LoadedSession({ project, slug, session, fold, partial, version }: { project: Project; slug: string; session: SessionRecord; fold: FoldState; partial: boolean; version: number }) {
   const frame = useFrame();
   const now = useNow();
   const meId = frame.me.user.id;
@@ -251,6 +251,7 @@ function LoadedSession({ project, slug, session, fold, version }: { project: Pro
         )}
         <ConversationList
           items={fold.items}
+          partial={partial}
           version={version}
           facts={facts}
           before={

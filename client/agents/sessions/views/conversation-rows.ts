@@ -89,9 +89,13 @@ const END: Row = { kind: 'end', key: 'end' };
 export class RowCache {
   private kept = new WeakMap<Item, Kept>();
 
-  rows(items: readonly Item[], working: boolean): Row[] {
-    const out: Row[] = [START];
-    const firstPromptIndex = items.findIndex((i) => i.type === 'prompt');
+  /**
+   * `partial`: the items are only the latest of the conversation, so there is no start yet and the
+   * first prompt among them is not the session's first.
+   */
+  rows(items: readonly Item[], working: boolean, partial = false): Row[] {
+    const out: Row[] = partial ? [] : [START];
+    const firstPromptIndex = partial ? -1 : items.findIndex((i) => i.type === 'prompt');
     for (let i = 0; i < items.length; i++) {
       const item = items[i];
       const live = i === items.length - 1 && working;

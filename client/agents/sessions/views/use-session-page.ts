@@ -1,13 +1,14 @@
-// Loads one session and follows its stream. Streamed events are folded in one at a time, in place;
-// the view redraws at most once per animation frame, however fast they come.
+// Loads one session and follows its stream. A long log is drawn from its latest events first and
+// folded whole in the background; streamed events are folded in one at a time, in place, and the
+// view redraws at most once per animation frame, however fast they come.
 import { useEffect, useState } from 'react';
 import { openSessionFollow } from '../../../core/streams/session-follow.ts';
-import { openingPage, pageEvent, pageFailed, pageLoaded, pageRecord, pageStatus, type SessionPage } from '../fold/index.ts';
+import { backFill, browserSlicer, openingPage, pageEvent, pageFailed, pageFilled, pageRecord, pageShown, pageStatus, type BackFill, type SessionPage, type Slicer } from '../fold/index.ts';
 import type { SessionRecord } from '../model/index.ts';
 
 export interface LivePage {
   page: SessionPage;
-  /** The fold's version when this render was made; memoised parts compare it. */
+  /** Moves on every change the view should show; memoised parts compare it. */
   version: number;
 }
 
@@ -20,15 +21,17 @@ const nextFrame = (run: () => void): (() => void) => {
   return () => clearTimeout(id);
 };
 
-export function useSessionPage(sessionId: string): LivePage {
+export function useSessionPage(sessionId: string, slicer?: Slicer): LivePage {
   const [live, setLive] = useState<LivePage>(() => ({ page: openingPage(sessionId), version: 0 }));
   useEffect(() => {
     let page = openingPage(sessionId);
+    let version = 0;
+    let filling: BackFill | null = null;
     let cancelFrame: (() => void) | null = null;
     const show = () => {
       cancelFrame?.();
       cancelFrame = null;
-      setLive({ page, version: page.fold.version });
+      setLive({ page, version: ++version });
     };
     const showSoon = () => {
       if (!cancelFrame) cancelFrame = nextFrame(show);
@@ -36,11 +39,22 @@ export function useSessionPage(sessionId: string): LivePage {
     show();
     const stop = openSessionFollow<SessionRecord>(sessionId, {
       onLoaded: (session, events) => {
-        page = pageLoaded(page, session, events);
+        filling?.cancel();
+        const fill = backFill(events, {
+          slicer: slicer ?? browserSlicer(),
+          onDone: (whole) => {
+            if (filling !== fill) return;
+            filling = null;
+            page = pageFilled(page, whole);
+            show();
+          },
+        });
+        filling = fill.done ? null : fill;
+        page = pageShown(page, session, fill.shown, !fill.done);
         show();
       },
       onEvent: (event) => {
-        if (pageEvent(page, event)) showSoon();
+        if (filling ? filling.add(event) : pageEvent(page, event)) showSoon();
       },
       onSession: (session) => {
         page = pageRecord(page, session);
@@ -54,8 +68,10 @@ export function useSessionPage(sessionId: string): LivePage {
     });
     return () => {
       stop();
+      filling?.cancel();
       cancelFrame?.();
     };
+    // The slicer is fixed for the page's life.
   }, [sessionId]);
   return live;
 }

@@ -1,0 +1,137 @@
+// Opening a long session without holding the page: its latest events are folded at once and drawn,
+// while the whole log is folded from the start in short slices that give the browser back its
+// thread between them. Events streamed meanwhile are shown at once on the latest part and kept for
+// the whole fold, which takes them after the loaded ones. The whole fold is the same as folding
+// every event in one go; the latest part is only what the page shows until it is ready.
+import { appendEvent, createFold, type FoldState } from './fold.ts';
+import type { SessionEvent } from './types.ts';
+
+/** How the loader yields: `later` runs a task after the browser has drawn and taken input. */
+export interface Slicer {
+  later(task: () => void): () => void;
+  now(): number;
+}
+
+/** The latest events drawn first: enough for several screens of conversation. */
+export const TAIL_EVENTS = 1500;
+/** Work per slice, so a frame still fits beside it. */
+export const SLICE_MS = 8;
+/** How many events run between two looks at the clock. */
+const CLOCK_EVERY = 32;
+
+/**
+ * Where the part drawn first begins: at the first prompt among the last `tail` events, so it opens
+ * on a whole turn, or `tail` events from the end when none of them is a prompt. 0 for a short log.
+ */
+export function tailStart(events: readonly SessionEvent[], tail = TAIL_EVENTS): number {
+  if (events.length <= tail) return 0;
+  const from = events.length - tail;
+  for (let i = from; i < events.length; i++) {
+    const update = events[i].update as { type?: unknown } | null | undefined;
+    if (update && update.type === 'prompt') return i;
+  }
+  return from;
+}
+
+export interface BackFill {
+  /** What the page shows now: the whole fold once `done`, else the fold of the latest events. */
+  readonly shown: FoldState;
+  readonly done: boolean;
+  /** A streamed event: folded into what is shown and kept for the whole fold. Whether it was new. */
+  add(event: SessionEvent): boolean;
+  cancel(): void;
+}
+
+export interface BackFillOptions {
+  slicer: Slicer;
+  /** Called once, after the last slice, with the whole fold (streamed events included). */
+  onDone(whole: FoldState): void;
+  tail?: number;
+  sliceMs?: number;
+}
+
+/** Folds a short log at once; a long one shows its tail first and folds the rest slice by slice. */
+export function backFill(events: readonly SessionEvent[], { slicer, onDone, tail = TAIL_EVENTS, sliceMs = SLICE_MS }: BackFillOptions): BackFill {
+  const start = tailStart(events, tail);
+  const whole = createFold();
+  if (start === 0) {
+    for (const event of events) appendEvent(whole, event);
+    return { shown: whole, done: true, add: (event) => appendEvent(whole, event), cancel: () => undefined };
+  }
+
+  const shown = createFold();
+  for (let i = start; i < events.length; i++) appendEvent(shown, events[i]);
+  const held: SessionEvent[] = [];
+  let next = 0;
+  let cancelled = false;
+  let cancelSlice: (() => void) | null = null;
+
+  const fill: BackFill = {
+    shown,
+    done: false,
+    add(event) {
+      if (fill.done) return appendEvent(whole, event);
+      if (!appendEvent(shown, event)) return false;
+      held.push(event);
+      return true;
+    },
+    cancel() {
+      cancelled = true;
+      cancelSlice?.();
+      cancelSlice = null;
+    },
+  };
+
+  const slice = () => {
+    cancelSlice = null;
+    if (cancelled) return;
+    const began = slicer.now();
+    while (next < events.length) {
+      appendEvent(whole, events[next++]);
+      if (next % CLOCK_EVERY === 0 && slicer.now() - began >= sliceMs) break;
+    }
+    if (next < events.length) {
+      cancelSlice = slicer.later(slice);
+      return;
+    }
+    for (const event of held) appendEvent(whole, event);
+    held.length = 0;
+    Object.assign(fill, { shown: whole, done: true });
+    onDone(whole);
+  };
+  cancelSlice = slicer.later(slice);
+  return fill;
+}
+
+/**
+ * Yields to the browser with a message-channel task: unlike a timer it is not clamped, and it
+ * runs after input and drawing that are due.
+ */
+export function browserSlicer(): Slicer {
+  const now = () => (typeof performance !== 'undefined' ? performance.now() : Date.now());
+  if (typeof MessageChannel === 'undefined') {
+    return {
+      now,
+      later: (task) => {
+        const id = setTimeout(task, 0);
+        return () => clearTimeout(id);
+      },
+    };
+  }
+  return {
+    now,
+    later: (task) => {
+      const channel = new MessageChannel();
+      let live = true;
+      channel.port1.onmessage = () => {
+        channel.port1.close();
+        if (live) task();
+      };
+      channel.port2.postMessage(null);
+      return () => {
+        live = false;
+        channel.port1.close();
+      };
+    },
+  };
+}
