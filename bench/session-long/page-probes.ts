@@ -25,7 +25,10 @@ export const PAGE_PROBES = `
       history.pushState(null, '', address);
       window.dispatchEvent(new PopStateEvent('popstate', { state: null }));
     },
-    /** Opens an address through the app's router and answers the ms until the bubble holding "marker" is painted. */
+    /**
+     * Opens an address through the app's router: the ms until the bubble holding "marker" is painted,
+     * and until the whole conversation is folded (the list no longer busy) and painted.
+     */
     async open(address, marker) {
       const start = performance.now();
       history.pushState(null, '', address);
@@ -35,7 +38,14 @@ export const PAGE_PROBES = `
         if (bubbles().some((b) => b.textContent.includes(marker))) break;
         if (performance.now() - start > 30000) throw new Error('the session did not open in 30 s');
       }
-      return (await afterPaint()) - start;
+      const shown = (await afterPaint()) - start;
+      for (;;) {
+        const el = scroller();
+        if (el && !el.hasAttribute('aria-busy')) break;
+        await new Promise((r) => requestAnimationFrame(r));
+        if (performance.now() - start > 60000) throw new Error('the session was not whole in 60 s');
+      }
+      return { shown, whole: (await afterPaint()) - start };
     },
     /** Where the reader is: the scrolled area's top, its height on screen and its centre. */
     place() {

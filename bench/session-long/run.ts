@@ -80,6 +80,8 @@ async function scrollSteps(page: Page, cdp: CDPSession, kind: 'top' | 'page', un
 
 interface Figures {
   open: number[];
+  whole: number[];
+  answer: number[];
   topSteps: number[];
   reachedTop: boolean;
   pageSteps: number[];
@@ -91,11 +93,27 @@ async function measure(page: Page, s: Seeded): Promise<Figures> {
   const cdp = await page.context().newCDPSession(page);
   // Opening: from the session list, through the router, until the last message is painted.
   const open: number[] = [];
+  const whole: number[] = [];
   for (let i = 0; i < OPENS; i++) {
     await page.evaluate((a) => (window as any).__bench.go(a), listAddress);
     await page.getByText(s.title).first().waitFor();
     await page.waitForTimeout(300);
-    open.push(await page.evaluate(([a, m]) => (window as any).__bench.open(a, m), [address(s), s.marker] as const));
+    const opened = (await page.evaluate(([a, m]) => (window as any).__bench.open(a, m), [address(s), s.marker] as const)) as { shown: number; whole: number };
+    open.push(opened.shown);
+    whole.push(opened.whole);
+  }
+  await page.waitForTimeout(500);
+  // What the server's answer alone costs the page: the request, reading the body and parsing it.
+  const answer: number[] = [];
+  for (let i = 0; i < OPENS; i++) {
+    answer.push(
+      await page.evaluate(async (id) => {
+        const start = performance.now();
+        const res = await fetch(`/v1/sessions/${id}`, { headers: { Authorization: `Bearer ${localStorage.getItem('dovrel.token')}` } });
+        JSON.parse(await res.text());
+        return performance.now() - start;
+      }, s.id),
+    );
   }
   await page.waitForTimeout(500);
 
@@ -124,7 +142,7 @@ async function measure(page: Page, s: Seeded): Promise<Figures> {
   await page.waitForTimeout(500);
   const pageSteps = await scrollSteps(page, cdp, 'page', null, PAGES);
   await cdp.detach();
-  return { open, topSteps, reachedTop, pageSteps, quiet, streaming };
+  return { open, whole, answer, topSteps, reachedTop, pageSteps, quiet, streaming };
 }
 
 const f = (n: number, d = 1) => (Number.isFinite(n) ? n.toFixed(d) : '-');
@@ -141,6 +159,9 @@ try {
   const b = await measure(page, short);
   const rows: [string, number, number, number | null][] = [
     ['open (median of 3), ms', median(a.open), median(b.open), null],
+    ['  of which the answer alone: fetch, read, parse', median(a.answer), median(b.answer), null],
+    ['  open without the answer', median(a.open) - median(a.answer), median(b.open) - median(b.answer), null],
+    ['open until the whole conversation is folded', median(a.whole), median(b.whole), null],
     ['scroll to top: steps to the first message', a.topSteps.length, b.topSteps.length, null],
     ['scroll to top: longest task per step, p95', pct(a.topSteps, 0.95), pct(b.topSteps, 0.95), 16],
     ['scroll to top: longest task per step, max', max(a.topSteps), max(b.topSteps), null],
@@ -164,6 +185,8 @@ try {
   console.log(`  reached the first message: long ${a.reachedTop ? 'yes' : 'no'}, short ${b.reachedTop ? 'yes' : 'no'}`);
   const ratio = median(a.open) / median(b.open);
   console.log(`goal: opening under 1.3 times the short session: ${ratio < 1.3 ? 'met' : 'missed'} (${f(ratio, 2)}x)`);
+  const own = (median(a.open) - median(a.answer)) / (median(b.open) - median(b.answer));
+  console.log(`  the page's own part (open without the server's answer): ${f(own, 2)}x`);
 } finally {
   await bench.close();
 }

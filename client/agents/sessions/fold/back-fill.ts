@@ -104,12 +104,13 @@ export function backFill(events: readonly SessionEvent[], { slicer, onDone, tail
 }
 
 /**
- * Yields to the browser with a message-channel task: unlike a timer it is not clamped, and it
- * runs after input and drawing that are due.
+ * One slice per frame, run just after the frame is drawn (an animation-frame callback, then a
+ * message-channel task, which timers would clamp), so the slices never hold back a frame nor the
+ * first drawing of the page. A hidden page draws no frames: it takes the message task alone.
  */
 export function browserSlicer(): Slicer {
   const now = () => (typeof performance !== 'undefined' ? performance.now() : Date.now());
-  if (typeof MessageChannel === 'undefined') {
+  if (typeof MessageChannel === 'undefined' || typeof requestAnimationFrame === 'undefined') {
     return {
       now,
       later: (task) => {
@@ -121,15 +122,19 @@ export function browserSlicer(): Slicer {
   return {
     now,
     later: (task) => {
-      const channel = new MessageChannel();
       let live = true;
+      let frame = 0;
+      const channel = new MessageChannel();
       channel.port1.onmessage = () => {
         channel.port1.close();
         if (live) task();
       };
-      channel.port2.postMessage(null);
+      const post = () => channel.port2.postMessage(null);
+      if (typeof document !== 'undefined' && document.hidden) post();
+      else frame = requestAnimationFrame(post);
       return () => {
         live = false;
+        cancelAnimationFrame(frame);
         channel.port1.close();
       };
     },

@@ -1,6 +1,6 @@
 // One session, live: the header with its state and controls, the pinned checklist, the
 // conversation, and at the foot the composer or the bar that replaces it once the session is over.
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { ArrowLeft, Check, MoreHorizontal, Square } from 'lucide-react';
 import { api } from '../../../core/api/catalogue.ts';
 import type { Project } from '../../../core/api/types.ts';
@@ -139,58 +139,64 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
   };
   const last = fold.items[fold.items.length - 1];
   const waiting = isWorking(session.state) && last?.type === 'prompt' ? waitingReply(session.state, machineName) : null;
-  const menuItems = sessionMenu(session, meId, fold.changes?.files.length ?? 0);
+  const changedFiles = fold.changes?.files.length ?? 0;
 
-  const tools = (
-    <>
-      <span className={`pill ${pill.tone}`} data-tip={pill.tip ?? undefined}>
-        <span className="dot" />
-        {pill.label}
-      </span>
-      {checklist && (
-        <span className="pips" aria-label={`Checklist ${checklist.count}`}>
-          {checklist.entries.map((e, i) => (
-            <span key={i} className={`pip ${e.state}`} />
-          ))}
+  // The header changes with the record, the checklist and the branch, not with every streamed event.
+  const tools = useMemo(() => {
+    const menuItems = sessionMenu(session, meId, changedFiles);
+    return (
+      <>
+        <span className={`pill ${pill.tone}`} data-tip={pill.tip ?? undefined}>
+          <span className="dot" />
+          {pill.label}
         </span>
-      )}
-      {session.task && (
-        <AppLink className="chip key" to={routes.task(slug, project.key, session.task.number)}>
-          {session.task.key}
-        </AppLink>
-      )}
-      {session.asked_from && <span className="chip">From the browser</span>}
-      <AudienceButton session={session} meId={meId} projectName={project.name} members={frame.members as never} />
-      {showsHeaderStop(session, meId) && (
-        <button type="button" className="btn sm" onClick={stop}>
-          <Square size={11} aria-hidden />
-          Stop
+        {checklist && (
+          <span className="pips" aria-label={`Checklist ${checklist.count}`}>
+            {checklist.entries.map((e, i) => (
+              <span key={i} className={`pip ${e.state}`} />
+            ))}
+          </span>
+        )}
+        {session.task && (
+          <AppLink className="chip key" to={routes.task(slug, project.key, session.task.number)}>
+            {session.task.key}
+          </AppLink>
+        )}
+        {session.asked_from && <span className="chip">From the browser</span>}
+        <AudienceButton session={session} meId={meId} projectName={project.name} members={frame.members as never} />
+        {showsHeaderStop(session, meId) && (
+          <button type="button" className="btn sm" onClick={stop}>
+            <Square size={11} aria-hidden />
+            Stop
+          </button>
+        )}
+        <button type="button" className="icon-btn" aria-label="Session menu" aria-haspopup="menu" onClick={(e) => setMenu(menu ? null : e.currentTarget)}>
+          <MoreHorizontal size={16} aria-hidden />
         </button>
-      )}
-      <button type="button" className="icon-btn" aria-label="Session menu" aria-haspopup="menu" onClick={(e) => setMenu(menu ? null : e.currentTarget)}>
-        <MoreHorizontal size={16} aria-hidden />
-      </button>
-      {menu && (
-        <Menu
-          anchor={menu}
-          label="Session menu"
-          onClose={() => setMenu(null)}
-          entries={menuItems.map((item) => ({
-            label: item.label,
-            note: item.key ?? item.tip ?? undefined,
-            disabled: item.disabled,
-            run: () => {
-              setMenu(null);
-              if (item.label === 'Review the changes') navigate(routes.sessionReview(slug, project.key, session.id));
-              else if (item.label === 'Rename') startRename();
-              else if (item.label === 'Stop this turn') stop();
-              else if (item.label === 'End session') setEnding(true);
-            },
-          }))}
-        />
-      )}
-    </>
-  );
+        {menu && (
+          <Menu
+            anchor={menu}
+            label="Session menu"
+            onClose={() => setMenu(null)}
+            entries={menuItems.map((item) => ({
+              label: item.label,
+              note: item.key ?? item.tip ?? undefined,
+              disabled: item.disabled,
+              run: () => {
+                setMenu(null);
+                if (item.label === 'Review the changes') navigate(routes.sessionReview(slug, project.key, session.id));
+                else if (item.label === 'Rename') startRename();
+                else if (item.label === 'Stop this turn') stop();
+                else if (item.label === 'End session') setEnding(true);
+              },
+            }))}
+          />
+        )}
+      </>
+    );
+    // The closures read only the session and the menu anchor, both listed.
+    // The checklist view is made from fold.checklist, which the fold replaces whenever it changes.
+  }, [session, fold.checklist, changedFiles, menu, frame.members, meId, slug, project]);
 
   return (
     <PlaceView title={session.title} tools={tools}>

@@ -1,7 +1,7 @@
 // Loads one session and follows its stream. A long log is drawn from its latest events first and
 // folded whole in the background; streamed events are folded in one at a time, in place, and the
 // view redraws at most once per animation frame, however fast they come.
-import { useEffect, useState } from 'react';
+import { startTransition, useEffect, useState } from 'react';
 import { openSessionFollow } from '../../../core/streams/session-follow.ts';
 import { backFill, browserSlicer, openingPage, pageEvent, pageFailed, pageFilled, pageRecord, pageShown, pageStatus, type BackFill, type SessionPage, type Slicer } from '../fold/index.ts';
 import type { SessionRecord } from '../model/index.ts';
@@ -33,8 +33,13 @@ export function useSessionPage(sessionId: string, slicer?: Slicer): LivePage {
       cancelFrame = null;
       setLive({ page, version: ++version });
     };
+    // Streamed events draw as a transition: a key or a click that comes meanwhile goes first.
     const showSoon = () => {
-      if (!cancelFrame) cancelFrame = nextFrame(show);
+      if (!cancelFrame)
+        cancelFrame = nextFrame(() => {
+          cancelFrame = null;
+          startTransition(() => setLive({ page, version: ++version }));
+        });
     };
     show();
     const stop = openSessionFollow<SessionRecord>(sessionId, {
