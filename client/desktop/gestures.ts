@@ -1,7 +1,9 @@
-// Window gestures the page hands to the system: the inspector's title strip, drags on drag regions,
-// the window menu on a right click, and the resize handles.
+// Window gestures the page hands to the system: the inspector's title strip, drags on drag regions
+// (once the pointer leaves the drag threshold, press-drag.ts), the window menu on a right click,
+// and the resize handles.
 import type { Edge, WindowControls } from './window-controls.ts';
 import type { Platform } from './platform.ts';
+import { createPressDrag } from './press-drag.ts';
 
 /** The press is on the inspector's title strip: a "insp" element with a top padding over 20 px, within that padding. */
 export function onTitleStrip(target: Element | null, clientY: number): boolean {
@@ -73,7 +75,9 @@ export function edgeOf(el: Element): Edge | null {
 
 /** Installs the press and context-menu handlers on the window; gives the function that removes them. */
 export function installGestures(controls: WindowControls, where: Platform, win: Window = window): () => void {
+  const drag = createPressDrag();
   const press = (event: MouseEvent) => {
+    drag.release();
     if (event.button !== 0) return;
     const target = event.target instanceof Element ? event.target : null;
     const edge = target ? edgeOf(target) : null;
@@ -91,9 +95,14 @@ export function installGestures(controls: WindowControls, where: Platform, win: 
     if (event.detail === 1 && (strip || (where === 'linux' && inDragRegion(event.composedPath())))) {
       event.preventDefault();
       event.stopImmediatePropagation();
-      controls.startMove(event.clientX, event.clientY);
+      drag.press(event.clientX, event.clientY);
     }
   };
+  const motion = (event: MouseEvent) => {
+    const from = drag.move(event.clientX, event.clientY, event.buttons);
+    if (from) controls.startMove(from.x, from.y);
+  };
+  const over = () => drag.release();
   const menu = (event: MouseEvent) => {
     const target = event.target instanceof Element ? event.target : null;
     if (!target || !wantsWindowMenu(target, event.clientY)) return;
@@ -101,9 +110,15 @@ export function installGestures(controls: WindowControls, where: Platform, win: 
     controls.showWindowMenu(event.clientX, event.clientY);
   };
   win.addEventListener('mousedown', press, true);
+  win.addEventListener('mousemove', motion, true);
+  win.addEventListener('mouseup', over, true);
+  win.addEventListener('blur', over);
   win.addEventListener('contextmenu', menu);
   return () => {
     win.removeEventListener('mousedown', press, true);
+    win.removeEventListener('mousemove', motion, true);
+    win.removeEventListener('mouseup', over, true);
+    win.removeEventListener('blur', over);
     win.removeEventListener('contextmenu', menu);
   };
 }

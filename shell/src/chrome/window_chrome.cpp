@@ -158,6 +158,9 @@ void WindowChrome::start_drag(Direction direction, double x, double y) {
     window_.run_on_main([link, direction, x, y, s = *scale, name, err](host::Window &window) {
         const X11Support *support = link->x11.get();
         const Window top = link->top_level;
+        // The press that asked for this is over: a window manager would take the drag as one
+        // without a button and make the window follow the pointer until the next click.
+        if (!support->primary_button_down()) return;
         int rx = 0, ry = 0;
         root_position(*support, top, x, y, s, rx, ry);
         // The press that led here left the pointer grabbed by the toolkit's connection; our own

@@ -35,7 +35,8 @@ std::unique_ptr<X11Support> X11Support::open(const char *x11_library, const char
               resolve(s->x11_, "XSendEvent", a.SendEvent) &&
               resolve(s->x11_, "XUngrabPointer", a.UngrabPointer) &&
               resolve(s->x11_, "XTranslateCoordinates", a.TranslateCoordinates) &&
-              resolve(s->x11_, "XSetClassHint", a.SetClassHint);
+              resolve(s->x11_, "XSetClassHint", a.SetClassHint) &&
+              resolve(s->x11_, "XQueryPointer", a.QueryPointer);
     if (!ok) return nullptr;
     s->root_ = a.DefaultRoot(s->display_);
     return s;
@@ -57,6 +58,14 @@ Window X11Support::top_level_of(Window window) const {
         if (parent == 0 || parent == root) return current;
         current = parent;
     }
+}
+
+bool X11Support::primary_button_down() const {
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    api_.QueryPointer(display_, root_, &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return mask & Button1Mask;
 }
 
 }  // namespace dovrel::chrome

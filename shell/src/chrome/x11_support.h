@@ -24,6 +24,7 @@ struct X11Api {
     int (*UngrabPointer)(Display *, Time);
     Bool (*TranslateCoordinates)(Display *, Window, Window, int, int, int *, int *, Window *);
     int (*SetClassHint)(Display *, Window, XClassHint *);
+    Bool (*QueryPointer)(Display *, Window, Window *, Window *, int *, int *, int *, int *, unsigned *);
 };
 
 // The process-wide X11 support record: set at most once, then only read.
@@ -43,6 +44,9 @@ public:
     // The ancestor of `window` directly below the root (the window itself
     // when its parent is the root).
     Window top_level_of(Window window) const;
+
+    // Whether the first pointer button is down right now, as the X server has it.
+    bool primary_button_down() const;
 
 private:
     X11Support() = default;

@@ -17,6 +17,7 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -379,17 +380,27 @@ void Host::on_bridge_message(void *user, const char *origin, const char *json, d
 void Host::on_drag_message(void *user, const char *, const char *json, dovrel_engine_reply *reply) {
     auto *self = static_cast<Host *>(user);
     std::string_view action = json;
-    if (action == "move") self->start_dragging();
+    double x = 0, y = 0;
+    if (std::sscanf(json, "move %lf %lf", &x, &y) == 2) self->start_dragging(x, y);
     else if (action == "toggle-maximize") self->toggle_maximize();
     dovrel_engine_reply_send(reply, "null");
 }
 
-void Host::start_dragging() {
+void Host::start_dragging(std::optional<double> from_x, std::optional<double> from_y) {
     GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_));
     if (!surface) return;
     GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_surface_get_display(surface)));
     double x = 0, y = 0;
-    gdk_surface_get_device_position(surface, pointer, &x, &y, nullptr);
+    GdkModifierType buttons{};
+    gdk_surface_get_device_position(surface, pointer, &x, &y, &buttons);
+    // Once the button is up a window manager would make the window follow the pointer until the
+    // next click.
+    if (!(buttons & GDK_BUTTON1_MASK)) return;
+    // From the press point when the page gives it, so the window keeps it under the pointer.
+    if (from_x && from_y && std::isfinite(*from_x) && std::isfinite(*from_y)) {
+        x = *from_x;
+        y = *from_y;
+    }
     gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), pointer, 1, x, y, GDK_CURRENT_TIME);
 }
 
@@ -400,7 +411,9 @@ bool Host::start_resize_dragging(const std::string &edge) {
     if (!surface) return true;
     GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_surface_get_display(surface)));
     double x = 0, y = 0;
-    gdk_surface_get_device_position(surface, pointer, &x, &y, nullptr);
+    GdkModifierType buttons{};
+    gdk_surface_get_device_position(surface, pointer, &x, &y, &buttons);
+    if (!(buttons & GDK_BUTTON1_MASK)) return true;  // as for moves
     gdk_toplevel_begin_resize(GDK_TOPLEVEL(surface), surface_edge(*direction), pointer, 1, x, y, GDK_CURRENT_TIME);
     return true;
 }

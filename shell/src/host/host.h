@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -69,7 +70,7 @@ private:
     void realized();
     void surface_changed(WindowEvent event);
     void emit_to_page(const char *event, const JsonValue &payload);
-    void start_dragging();
+    void start_dragging(std::optional<double> from_x = {}, std::optional<double> from_y = {});
     bool start_resize_dragging(const std::string &edge);
     void toggle_maximize();
     void watch_user_input();

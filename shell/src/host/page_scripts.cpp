@@ -113,13 +113,30 @@ const char kDragRegionScript[] = R"JS((() => {
     }
     return false;
   };
+  // A press becomes a move only once the pointer has left the drag threshold (GTK's default)
+  // with the button still down, as on a native title bar: a click stays a click and the next press
+  // is the page's, and a move is never asked for after the button is up.
+  const THRESHOLD = 8;
+  let pressed = null;
   document.addEventListener('mousedown', (event) => {
+    pressed = null;
     if (event.button !== 0 || (event.detail !== 1 && event.detail !== 2)) return;
     if (!inDragRegion(event)) return;
     event.preventDefault();
     event.stopImmediatePropagation();
-    channel.postMessage(event.detail === 2 ? 'toggle-maximize' : 'move').catch(() => {});
+    if (event.detail === 2) channel.postMessage('toggle-maximize').catch(() => {});
+    else pressed = { x: event.clientX, y: event.clientY };
   });
+  window.addEventListener('mousemove', (event) => {
+    if (!pressed) return;
+    if (!(event.buttons & 1)) { pressed = null; return; }
+    if (Math.abs(event.clientX - pressed.x) <= THRESHOLD && Math.abs(event.clientY - pressed.y) <= THRESHOLD) return;
+    channel.postMessage('move ' + pressed.x + ' ' + pressed.y).catch(() => {});
+    pressed = null;
+  }, true);
+  const forget = () => { pressed = null; };
+  window.addEventListener('mouseup', forget, true);
+  window.addEventListener('blur', forget);
 })();
 )JS";
 

@@ -5,6 +5,7 @@
 #include "app/embedded_files.h"
 #include "chrome/shape.h"
 #include "child.h"
+#include "openbox.h"
 #include "session.h"
 
 #include <X11/Xlib.h>
@@ -25,8 +26,7 @@
 
 namespace {
 
-using dovrel::testing::Child;
-using dovrel::testing::Session;
+using namespace dovrel::testing;
 using namespace std::chrono_literals;
 
 struct WmMessage {
@@ -76,15 +76,6 @@ int shape_rectangle_count(Display *x, Window w) {
     XRectangle *rects = XShapeGetRectangles(x, w, ShapeBounding, &count, &ordering);
     if (rects) XFree(rects);
     return count;
-}
-
-bool wait_until(const std::function<bool()> &done, std::chrono::milliseconds timeout = 5s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
 }
 
 // `text` as a JSON string literal.
@@ -387,48 +378,6 @@ TEST_F(X11Test, DragRegionsHandPressesToTheWindowManager) {
     m = next_message(*wm);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->l[2], 8);
-}
-
-// Starts openbox on the session's display and waits until it has taken over.
-std::unique_ptr<Child> start_openbox(Session &session) {
-    auto wm = session.spawn({"openbox", "--sm-disable"});
-    if (!wm) return nullptr;
-    Display *x = session.x();
-    Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool up = wait_until([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long n = 0, after = 0;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &n, &after, &data);
-        if (data) XFree(data);
-        return n == 1;
-    }, 10s);
-    return up ? std::move(wm) : nullptr;
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Geometry &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Geometry &g) {
-    return out << g.width << "x" << g.height << " at " << g.x << "," << g.y;
-}
-
-// Where the window is on the screen and how big, as the X server has it.
-Geometry geometry_of(Display *x, Window w) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(x, w, &a);
-    Geometry g{0, 0, a.width, a.height};
-    Window child = 0;
-    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &g.x, &g.y, &child);
-    return g;
-}
-
-void pointer_to(Display *x, int rx, int ry) {
-    XTestFakeMotionEvent(x, -1, rx, ry, CurrentTime);
-    XSync(x, False);
 }
 
 }  // namespace
