@@ -166,7 +166,7 @@ describe('drawn frame on Linux', () => {
     expect(commands()).toContain('window_minimize');
   });
 
-  it('a press on the toolbar starts a move; on a toolbar button, a double press or a right button it does not', async () => {
+  it('a press and drag on the toolbar starts a move from the press point; a click, a toolbar button, a double press or a right button do not', async () => {
     const { Stage } = await load();
     render(
       <Stage>
@@ -179,10 +179,29 @@ describe('drawn frame on Linux', () => {
     await settle();
     host!.calls.length = 0;
     const toolbarText = screen.getByText('Tasks');
+    const away = { buttons: 1, clientX: 90, clientY: 30 };
+    // A click, then travel: the press is over, nothing moves.
     fireEvent.mouseDown(toolbarText, { button: 0, detail: 1, clientX: 40, clientY: 12 });
-    fireEvent.mouseDown(screen.getByRole('button', { name: 'New' }), { button: 0, detail: 1 });
-    fireEvent.mouseDown(toolbarText, { button: 0, detail: 2 });
-    fireEvent.mouseDown(toolbarText, { button: 2, detail: 1 });
+    fireEvent.mouseUp(toolbarText, { button: 0, detail: 1 });
+    fireEvent.mouseMove(toolbarText, away);
+    for (const [target, init] of [
+      [screen.getByRole('button', { name: 'New' }), { button: 0, detail: 1 }],
+      [toolbarText, { button: 0, detail: 2 }],
+      [toolbarText, { button: 2, detail: 1 }],
+    ] as const) {
+      fireEvent.mouseDown(target, init);
+      fireEvent.mouseMove(target, away);
+      fireEvent.mouseUp(target, init);
+    }
+    await settle();
+    expect(host!.calls.filter((c) => c.command !== 'window_is_maximized')).toEqual([]);
+    // A press, travel within the threshold, then past it with the button down.
+    fireEvent.mouseDown(toolbarText, { button: 0, detail: 1, clientX: 40, clientY: 12 });
+    fireEvent.mouseMove(toolbarText, { buttons: 1, clientX: 44, clientY: 15 });
+    await settle();
+    expect(host!.calls.filter((c) => c.command !== 'window_is_maximized')).toEqual([]);
+    fireEvent.mouseMove(toolbarText, away);
+    fireEvent.mouseMove(toolbarText, { buttons: 1, clientX: 120, clientY: 40 });
     await settle();
     expect(host!.calls.filter((c) => c.command !== 'window_is_maximized')).toEqual([{ command: 'start_window_move', args: { x: 40, y: 12 } }]);
   });

@@ -228,8 +228,12 @@ test.describe('inside the desktop program (a stand-in bridge, Linux)', () => {
 
     const title = page.locator('.toolbar-title');
     const box = (await title.boundingBox())!;
+    // A click on the title is only a click; a press and drag past the threshold moves from the press point.
     await page.mouse.move(box.x + 4, box.y + 4);
     await page.mouse.down();
+    await page.mouse.up();
+    await page.mouse.down();
+    await page.mouse.move(box.x + 40, box.y + 20, { steps: 4 });
     await page.mouse.up();
     await page.getByRole('button', { name: 'Find or do anything' }).click();
     await page.keyboard.press('Escape');

@@ -107,12 +107,22 @@ protected:
         XTranslateCoordinates(session.x(), w, DefaultRootWindow(session.x()), x, y, &rx, &ry, &child);
         return {rx, ry};
     }
+    // Holds the first button down on the page, as the press that asks for a drag does: the
+    // program hands nothing to the window manager once the button is up.
+    void hold_button() {
+        auto [rx, ry] = root_of(session.app_window(), 700, 800);
+        pointer_to(session.x(), rx, ry);
+        button(session.x(), true);
+        held = true;
+    }
     void TearDown() override {
+        if (held) button(session.x(), false);
         if (wm) wm->stop();
     }
 
     Session session;
     std::unique_ptr<Child> wm;
+    bool held = false;
 };
 
 TEST_F(X11Test, TheProgramsWindowHasItsClassSizeLimitsAndRoundedShape) {
@@ -265,6 +275,13 @@ TEST_F(X11Test, MovesAndEveryResizeEdgeReachTheWindowManager) {
     const std::pair<const char *, long> edges[] = {{"NorthWest", 0}, {"North", 1}, {"NorthEast", 2},
                                                    {"East", 3},      {"SouthEast", 4}, {"South", 5},
                                                    {"SouthWest", 6}, {"West", 7}};
+    // With the button up there is no drag to hand over: the window manager would take one as a
+    // drag without a button and make the window follow the pointer until the next click.
+    EXPECT_EQ(invoke("start_window_move", "{x: 10, y: 20}"), "RESULT null");
+    EXPECT_EQ(invoke("start_window_resize", "{edge: 'East', x: 10, y: 20}"), "RESULT null");
+    EXPECT_FALSE(next_message(*wm, 1500ms));
+
+    hold_button();
     EXPECT_EQ(invoke("start_window_move", "{x: 100.5, y: 20}"), "RESULT null");
     auto move = next_message(*wm);
     ASSERT_TRUE(move);
@@ -322,6 +339,7 @@ TEST_F(X11Test, UnknownEdgesAreReportedAndSendNothing) {
     EXPECT_EQ(invoke("start_window_move", "{x: '1', y: 2}"),
               "ERROR Error: command start_window_move: argument x must be a number");
     // The next thing the window manager hears is this move, nothing before it.
+    hold_button();
     EXPECT_EQ(invoke("start_window_move", "{x: 5, y: 5}"), "RESULT null");
     auto m = next_message(*wm);
     ASSERT_TRUE(m);
@@ -358,23 +376,41 @@ TEST_F(X11Test, DragRegionsHandPressesToTheWindowManager) {
         <div id="off" data-drag-region="deep"><div data-drag-region="false"><span id="off-child">t</span></div></div>`);
       return null;)JS";
     ASSERT_EQ(session.run(setup), "RESULT null");
-    auto press = [&](const std::string &id, int count) {
-        return session.run("const e = new MouseEvent('mousedown', {bubbles: true, composed: true, cancelable: true, "
-                           "button: 0, detail: " + std::to_string(count) + "}); "
-                           "return document.getElementById('" + id + "').dispatchEvent(e);");
+    // A press, then the pointer's travel with the given buttons held (a travel of 0, 0 is none).
+    auto press = [&](const std::string &id, int count, int dx = 0, int dy = 0, int buttons = 1) {
+        const std::string travel = std::to_string(dx) + ", " + std::to_string(dy) + ", " + std::to_string(buttons);
+        return session.run("const [dx, dy, buttons] = [" + travel + "]; "
+                           "const e = new MouseEvent('mousedown', {bubbles: true, composed: true, cancelable: true, "
+                           "button: 0, detail: " + std::to_string(count) + ", clientX: 40, clientY: 30}); "
+                           "const kept = document.getElementById('" + id + "').dispatchEvent(e); "
+                           "if (dx || dy) window.dispatchEvent(new MouseEvent('mousemove', "
+                           "{clientX: 40 + dx, clientY: 30 + dy, buttons})); "
+                           "return kept;");
     };
-    // Not drag regions: the page keeps the press (dispatchEvent answers true).
-    EXPECT_EQ(press("deep-button", 1), "RESULT true");
-    EXPECT_EQ(press("plain-child", 1), "RESULT true");
-    EXPECT_EQ(press("off-child", 1), "RESULT true");
-    // Drag regions: the default is cancelled and the host asks for a move.
+    hold_button();  // the real button, as a real press leaves it
+    // Not drag regions: the page keeps the press (dispatchEvent answers true) and a drag is none.
+    EXPECT_EQ(press("deep-button", 1, 30, 0), "RESULT true");
+    EXPECT_EQ(press("plain-child", 1, 30, 0), "RESULT true");
+    EXPECT_EQ(press("off-child", 1, 30, 0), "RESULT true");
+    // Drag regions: the default is cancelled; a move is asked for only once the pointer has left
+    // the 8 px threshold with the button down, from the press point.
+    EXPECT_EQ(press("deep-child", 1, 8, -8), "RESULT false");
+    EXPECT_EQ(press("deep-child", 1, 20, 0, 0), "RESULT false");
     EXPECT_EQ(press("deep-child", 1), "RESULT false");
+    ASSERT_EQ(session.run("window.dispatchEvent(new MouseEvent('mouseup')); window.dispatchEvent(new MouseEvent("
+                          "'mousemove', {clientX: 90, clientY: 30, buttons: 1})); return null"),
+              "RESULT null");
+    EXPECT_FALSE(next_message(*wm, 1500ms)) << "a click, or travel without the button, is no drag";
+    EXPECT_EQ(press("deep-child", 1, 9, 0), "RESULT false");
     auto m = next_message(*wm);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->type, "_NET_WM_MOVERESIZE");
     EXPECT_EQ(m->l[2], 8);
+    auto [rx, ry] = root_of(session.app_window(), 40, 30);
+    EXPECT_EQ(m->l[0], rx);
+    EXPECT_EQ(m->l[1], ry);
     EXPECT_EQ(session.run("return document.body.innerHTML.length > 0"), "RESULT true");
-    EXPECT_EQ(press("plain", 1), "RESULT false");
+    EXPECT_EQ(press("plain", 1, 0, -12), "RESULT false");
     m = next_message(*wm);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->l[2], 8);
@@ -489,18 +525,24 @@ TEST(X11WithOpenbox, DragsMoveAndResizeTheWindow) {
         std::this_thread::sleep_for(100ms);
         XTestFakeButtonEvent(x, 1, True, CurrentTime);
         XSync(x, False);
-        // The press goes through the page and the host to the window manager. The host's own handler
-        // starts the move from where the pointer is when the request arrives, so hold still until
-        // then; afterwards travel to the end point in steps, as a hand would, and the window follows
-        // (it never does while the program keeps the pointer).
+        // The press goes through the page (and, for the host's own handler, the first travel past
+        // the drag threshold) to the window manager, which moves the window as the pointer moves
+        // (it never does while the program keeps the pointer). Travel to the end point in steps, as
+        // a hand would, and keep the pointer busy there until the window has followed.
         const std::string presses = "RESULT " + std::to_string(&c - cases + 1);
         EXPECT_TRUE(wait_until([&] { return session.run("return window.__presses") == presses; }));
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(200ms);
         for (int step = 1; step <= 10; ++step) {
             pointer_to(x, px + c.dx * step / 10, py + c.dy * step / 10);
             std::this_thread::sleep_for(20ms);
         }
-        const bool followed = wait_until([&] { return geometry_of(x, w) == want; });
+        const bool followed = wait_until([&] {
+            pointer_to(x, px + c.dx + 1, py + c.dy);
+            std::this_thread::sleep_for(20ms);
+            pointer_to(x, px + c.dx, py + c.dy);
+            std::this_thread::sleep_for(20ms);
+            return geometry_of(x, w) == want;
+        });
         XTestFakeButtonEvent(x, 1, False, CurrentTime);
         XSync(x, False);
         EXPECT_TRUE(followed) << "window: " << geometry_of(x, w) << ", wanted " << want
