@@ -1,7 +1,7 @@
 // The outermost frame element: OS tag, window state classes, resize edges, the window gestures
 // and the corner radius reported to the shell once after the first drawing.
 import { useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
-import { cornerRadiusOf, useMaximized, useWindowFocused } from './frame-state.ts';
+import { cornerRadiusOf, useFullscreen, useMaximized, useWindowFocused } from './frame-state.ts';
 import { installGestures } from './gestures.ts';
 import { ResizeHandles } from './ResizeHandles.tsx';
 import { useButtonLayout } from './use-button-layout.ts';
@@ -12,6 +12,7 @@ let gesturesInstalled = false;
 export function Stage({ children }: { children: ReactNode }) {
   const stage = useRef<HTMLDivElement>(null);
   const max = useMaximized();
+  const full = useFullscreen();
   const focused = useWindowFocused();
   const layout = useButtonLayout();
   const wcLeft = platform === 'linux' && layout.left.length > 0;
@@ -37,12 +38,13 @@ export function Stage({ children }: { children: ReactNode }) {
     root.dataset.os = osLabel;
     if (shellFlag) root.dataset.shell = '';
     root.classList.toggle('is-max', max);
+    root.classList.toggle('is-full', full);
     root.classList.toggle('is-unfocused', !focused);
     if (wcLeft) root.dataset.wc = 'left';
     else delete root.dataset.wc;
-  }, [max, focused, wcLeft]);
+  }, [max, full, focused, wcLeft]);
 
-  const classes = ['stage', max ? 'is-max' : '', focused ? '' : 'is-unfocused'].filter(Boolean).join(' ');
+  const classes = ['stage', max ? 'is-max' : '', full ? 'is-full' : '', focused ? '' : 'is-unfocused'].filter(Boolean).join(' ');
   return (
     <div ref={stage} className={classes} data-os={osLabel} data-wc={wcLeft ? 'left' : undefined}>
       {children}

@@ -283,4 +283,34 @@ describe('drawn frame on Linux', () => {
     });
     expect(stage).not.toHaveClass('is-unfocused');
   });
+
+  it('squares the stage corners while the window is maximized or fullscreen, and rounds them again after', async () => {
+    const state = { max: false, full: false };
+    const { Stage } = await load({ window_is_maximized: () => state.max, window_is_fullscreen: () => state.full });
+    const style = document.createElement('style');
+    style.textContent = desktopCss;
+    document.head.append(style);
+    const { container } = render(<Stage><p>x</p></Stage>);
+    await settle();
+    const stage = container.querySelector('.stage')!;
+    const radius = () => getComputedStyle(stage).borderTopLeftRadius;
+    try {
+      expect(radius()).toBe('15px');
+      for (const [max, full, classes, expected] of [
+        [false, true, ['is-full'], '0px'],
+        [true, false, ['is-max'], '0px'],
+        [true, true, ['is-max', 'is-full'], '0px'],
+        [false, false, [], '15px'],
+      ] as const) {
+        Object.assign(state, { max, full });
+        act(() => host!.emit('resize'));
+        await settle();
+        expect([...stage.classList].filter((c) => c === 'is-max' || c === 'is-full')).toEqual(classes);
+        expect(document.documentElement.classList.contains('is-full')).toBe(full);
+        expect(radius()).toBe(expected);
+      }
+    } finally {
+      style.remove();
+    }
+  });
 });

@@ -1,4 +1,4 @@
-// The stage's window state: maximized from the window controls, focus from the window's events.
+// The stage's window state: maximized and fullscreen from the window controls, focus from the window's events.
 import { useEffect, useState } from 'react';
 import { windowControls } from './window-controls.ts';
 
@@ -6,6 +6,12 @@ export function useMaximized(): boolean {
   const [max, setMax] = useState(false);
   useEffect(() => windowControls.watchMaximized(setMax), []);
   return max;
+}
+
+export function useFullscreen(): boolean {
+  const [full, setFull] = useState(false);
+  useEffect(() => windowControls.watchFullscreen(setFull), []);
+  return full;
 }
 
 export function useWindowFocused(): boolean {

@@ -19,6 +19,7 @@ export interface HostWindow {
   minimize(): Promise<void>;
   toggleMaximize(): Promise<void>;
   isMaximized(): Promise<boolean>;
+  isFullscreen(): Promise<boolean>;
   startDragging(): Promise<void>;
   startResizeDragging(edge: string): Promise<void>;
   /** Resolves to the function that removes the listener. */
@@ -64,6 +65,7 @@ function hostWindow(host: HostBridge): HostWindow {
     minimize: () => run('window_minimize'),
     toggleMaximize: () => run('window_toggle_maximize'),
     isMaximized: () => invoke('window_is_maximized').then((answer) => answer === true),
+    isFullscreen: () => invoke('window_is_fullscreen').then((answer) => answer === true),
     startDragging: () => run('window_start_dragging'),
     startResizeDragging: (edge) => run('window_start_resize_dragging', { edge }),
     onResized: (listener) => host.listen('resize', () => listener()),

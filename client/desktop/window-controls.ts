@@ -21,6 +21,8 @@ export interface WindowControls {
   startMove(x: number, y: number): void;
   startResize(edge: Edge, x: number, y: number): void;
   watchMaximized(callback: (maximized: boolean) => void): () => void;
+  /** Follows the fullscreen state the same way (the frame squares its corners then too). */
+  watchFullscreen(callback: (fullscreen: boolean) => void): () => void;
 }
 
 export interface HostAccess {
@@ -36,6 +38,37 @@ export function createWindowControls(where: Platform, inShell: boolean, host: Ho
   const onWindow = (action: (w: HostWindow) => Promise<unknown>) => {
     if (!inShell) return;
     host.loadHostWindow().then(action).catch(ignore);
+  };
+
+  // Asks for one window state, then again after each resize event (maximizing, restoring and
+  // fullscreen all come with one), until stopped.
+  const watch = (state: (w: HostWindow) => Promise<boolean>, callback: (on: boolean) => void) => {
+    if (!inShell) return ignore;
+    let stopped = false;
+    let unlisten: (() => void) | null = null;
+    const ask = (w: HostWindow) =>
+      state(w).then(
+        (on) => {
+          if (!stopped) callback(on);
+        },
+        ignore,
+      );
+    host
+      .loadHostWindow()
+      .then(async (w) => {
+        if (stopped) return;
+        await ask(w);
+        if (stopped) return;
+        const remove = await w.onResized(() => void ask(w));
+        if (stopped) remove();
+        else unlisten = remove;
+      })
+      .catch(ignore);
+    return () => {
+      stopped = true;
+      unlisten?.();
+      unlisten = null;
+    };
   };
 
   return {
@@ -78,34 +111,8 @@ export function createWindowControls(where: Platform, inShell: boolean, host: Ho
       resized.catch((error: unknown) => console.error('Could not resize the window:', error));
     },
 
-    watchMaximized(callback) {
-      if (!inShell) return ignore;
-      let stopped = false;
-      let unlisten: (() => void) | null = null;
-      const ask = (w: HostWindow) =>
-        w.isMaximized().then(
-          (max) => {
-            if (!stopped) callback(max);
-          },
-          ignore,
-        );
-      host
-        .loadHostWindow()
-        .then(async (w) => {
-          if (stopped) return;
-          await ask(w);
-          if (stopped) return;
-          const remove = await w.onResized(() => void ask(w));
-          if (stopped) remove();
-          else unlisten = remove;
-        })
-        .catch(ignore);
-      return () => {
-        stopped = true;
-        unlisten?.();
-        unlisten = null;
-      };
-    },
+    watchMaximized: (callback) => watch((w) => w.isMaximized(), callback),
+    watchFullscreen: (callback) => watch((w) => w.isFullscreen(), callback),
   };
 }
 

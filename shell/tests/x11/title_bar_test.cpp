@@ -1,4 +1,5 @@
-// The client's title bar under openbox, pressed with the X server's test extension as a mouse
+// The client's frame under openbox without a compositor: maximized and fullscreen it has square
+// corners. And its title bar, pressed with the X server's test extension as a mouse
 // would: a press and drag moves the window, a double press toggles maximize, and a click is only a
 // click (the window stays put and the next press reaches the page).
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include "openbox.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <iostream>
 #include <sstream>
@@ -164,6 +167,84 @@ TEST_F(TitleBar, AClickIsOnlyAClick) {
         // Whatever happened, start the next round with nobody holding the pointer.
         click(50ms);
         std::this_thread::sleep_for(600ms);
+    }
+}
+
+int shape_rectangle_count(Display *x, Window w) {
+    int count = 0, ordering = 0;
+    XRectangle *rects = XShapeGetRectangles(x, w, ShapeBounding, &count, &ordering);
+    if (rects) XFree(rects);
+    return count;
+}
+
+// What the screen shows at a point, as 0xRRGGBB.
+unsigned long screen_pixel(Display *x, int rx, int ry) {
+    XImage *image = XGetImage(x, DefaultRootWindow(x), rx, ry, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0UL;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+    XDestroyImage(image);
+    return pixel;
+}
+
+// Maximized and fullscreen windows have no shape, so the frame's corners must be square too:
+// without a compositor whatever the page leaves transparent shows black.
+TEST_F(TitleBar, MaximizedAndFullscreenFramesHaveSquareCorners) {
+    auto page = [&](const std::string &expression) { return session.run("return " + expression); };
+    const std::string radius = "getComputedStyle(document.querySelector('.stage')).borderTopLeftRadius";
+    ASSERT_EQ(page(radius), "RESULT \"15px\"");
+    ASSERT_TRUE(wait_until([&] { return shape_rectangle_count(x, w) > 1; }));
+    // The stage's own colour, as the screen shows it.
+    const std::string rgb = page("getComputedStyle(document.querySelector('.stage')).backgroundColor");
+    unsigned r = 0, g = 0, b = 0;
+    ASSERT_EQ(std::sscanf(rgb.c_str(), "RESULT \"rgb(%u, %u, %u)\"", &r, &g, &b), 3) << rgb;
+    const unsigned long background = (r << 16) | (g << 8) | b;
+    auto corners = [&] {
+        const Geometry at = geometry_of(x, w);
+        std::ostringstream out;
+        for (auto [cx, cy] : {std::pair{0, 0}, {at.width - 1, 0}, {0, at.height - 1}, {at.width - 1, at.height - 1}})
+            out << std::hex << screen_pixel(x, at.x + cx, at.y + cy) << " ";
+        return out.str();
+    };
+    std::ostringstream want;
+    for (int i = 0; i < 4; ++i) want << std::hex << background << " ";
+
+    const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    const Atom fullscreen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    // As a pager or a key binding would ask openbox.
+    auto set_fullscreen = [&](bool on) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = on ? 1 : 0;
+        e.xclient.data.l[1] = static_cast<long>(fullscreen);
+        e.xclient.data.l[3] = 1;
+        XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(x, False);
+    };
+    struct Case {
+        const char *what, *query;
+        std::function<void(bool)> set;
+    };
+    const Case cases[] = {
+        {"maximized", "window_is_maximized",
+         [&](bool on) { session.run(std::string("return await window.__DOVREL_HOST__.invoke('") + (on ? "window_maximize" : "window_unmaximize") + "')"); }},
+        {"fullscreen", "window_is_fullscreen", set_fullscreen},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string query = std::string("await window.__DOVREL_HOST__.invoke('") + c.query + "')";
+        c.set(true);
+        ASSERT_TRUE(wait_until([&] { return page(query) == "RESULT true"; }));
+        EXPECT_TRUE(wait_until([&] { return page(radius) == "RESULT \"0px\""; }, 10s)) << page(radius);
+        EXPECT_TRUE(wait_until([&] { return shape_rectangle_count(x, w) == 1; }));
+        EXPECT_TRUE(wait_until([&] { return corners() == want.str(); }, 10s))
+            << "corners " << corners() << "where the frame is " << want.str();
+        c.set(false);
+        ASSERT_TRUE(wait_until([&] { return page(query) == "RESULT false"; }));
+        EXPECT_TRUE(wait_until([&] { return page(radius) == "RESULT \"15px\""; }, 10s)) << page(radius);
+        EXPECT_TRUE(wait_until([&] { return shape_rectangle_count(x, w) > 1; }));
     }
 }
 
