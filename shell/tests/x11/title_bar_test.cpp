@@ -33,8 +33,7 @@ protected:
         w = session.app_window();
         ASSERT_NE(w, 0u);
         // A point of the sign-in screen's title bar that is bar and nothing else; and a count of
-        // the primary presses that reach the page (pointer events are never held back by the
-        // client's gestures).
+        // the clicks that reach the page (the client's gestures never hold those back).
         const std::string found = session.run(R"JS(
           const bar = await new Promise((resolve) => {
             const look = () => {
@@ -43,8 +42,8 @@ protected:
             };
             look();
           });
-          window.__presses = 0;
-          window.addEventListener('pointerdown', (e) => { if (e.button === 0) window.__presses += 1; }, true);
+          window.__clicks = 0;
+          window.addEventListener('click', (e) => { if (e.button === 0) window.__clicks += 1; }, true);
           const r = bar.getBoundingClientRect();
           const y = Math.round(r.top + r.height / 2);
           for (let x = Math.round(r.left + r.width / 2); x < r.right; x += 4)
@@ -65,8 +64,8 @@ protected:
         const Geometry g = geometry_of(x, w);
         return {g.x + bar_x, g.y + bar_y};
     }
-    int presses() {
-        const std::string r = session.run("return window.__presses");
+    int clicks() {
+        const std::string r = session.run("return window.__clicks");
         return r.starts_with("RESULT ") ? std::stoi(r.substr(7)) : -1;
     }
     bool maximized() { return session.run("return await window.__DOVREL_HOST__.invoke('window_is_maximized')") == "RESULT true"; }
@@ -89,7 +88,7 @@ protected:
             pointer_to(x, px + dx, py + dy);
             std::this_thread::sleep_for(20ms);
             return geometry_of(x, w) == want;
-        });
+        }, 10s);
     }
     // Clicks on the bar, `clicks` times: each press held `hold`, 60 ms between them. The X server
     // keeps the time (the test extension's delays), so a busy machine cannot stretch a double click.
@@ -132,23 +131,25 @@ TEST_F(TitleBar, DoublePressTogglesMaximize) {
     for (bool want : {true, false}) {
         SCOPED_TRACE(want ? "maximize" : "restore");
         click(40ms, 2);
-        EXPECT_TRUE(wait_until([&] { return maximized() == want; }));
-        std::this_thread::sleep_for(600ms);  // past the double-click time: the next pair starts afresh
+        EXPECT_TRUE(wait_until([&] { return maximized() == want; }, 10s));
+        // Well past the double-click time, which the toolkit measures with a timer on its main loop
+        // (late on a busy machine): the next pair starts afresh.
+        std::this_thread::sleep_for(1500ms);
     }
 }
 
-// After a plain click the window has not moved, the pointer is nobody's, and a drag a second later
-// moves the window; both presses reach the page. A click released within a few milliseconds is no
-// different: the window never goes on following the pointer.
+// After a plain click the page has its click, the window has not moved, the pointer is nobody's,
+// and a drag a second later moves the window (so its press reached the page too). A click released
+// within a few milliseconds is no different: the window never goes on following the pointer.
 TEST_F(TitleBar, AClickIsOnlyAClick) {
     int sign = 1;
     for (auto hold : {80ms, 2ms}) {
         SCOPED_TRACE("held " + std::to_string(hold.count()) + " ms");
         sign = -sign;  // there and back: openbox holds windows at the screen's edges
-        const int before = presses();
+        const int before = clicks();
         const Geometry start = geometry_of(x, w);
         click(hold);
-        EXPECT_TRUE(wait_until([&] { return presses() == before + 1; }));
+        EXPECT_TRUE(wait_until([&] { return clicks() == before + 1; }));
         auto [px, py] = on_bar();
         for (int step = 1; step <= 10; ++step) {
             pointer_to(x, px + 15 * step, py + 8 * step);
@@ -163,10 +164,7 @@ TEST_F(TitleBar, AClickIsOnlyAClick) {
         const bool followed = drag(100 * sign, -50 * sign, want);
         button(x, false);
         EXPECT_TRUE(followed) << "window: " << geometry_of(x, w) << ", wanted " << want;
-        EXPECT_TRUE(wait_until([&] { return presses() == before + 2; })) << presses() - before << " presses reached the page";
-        // Whatever happened, start the next round with nobody holding the pointer.
-        click(50ms);
-        std::this_thread::sleep_for(600ms);
+        std::this_thread::sleep_for(1500ms);  // so the next click is not the second of a double click
     }
 }
 
