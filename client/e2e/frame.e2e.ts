@@ -243,7 +243,7 @@ test.describe('inside the desktop program (a stand-in bridge, Linux)', () => {
     await page.mouse.down();
     await page.mouse.up();
     await buttons.getByRole('button', { name: 'Close' }).click();
-    const sent = (await hostCalls(page)).filter((c) => !['window_is_maximized', 'set_corner_radius', 'window_button_layout'].includes(c.command));
+    const sent = (await hostCalls(page)).filter((c) => !['window_is_maximized', 'window_is_fullscreen', 'set_corner_radius', 'window_button_layout'].includes(c.command));
     expect(sent).toEqual([
       { command: 'start_window_move', args: { x: Math.round(box.x + 4), y: Math.round(box.y + 4) } },
       { command: 'start_window_resize', args: { edge: 'SouthEast', x: viewport.width - 7, y: viewport.height - 7 } },
