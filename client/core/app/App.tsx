@@ -1,10 +1,31 @@
 // The application's entry: the phone approval page alone, else the sign-in state and the frame.
-import { PhoneApprovePage } from '../passkeys/index.ts';
+// The phone page's code is fetched only on its own address.
+import { ScreenFailure } from '../frame/ScreenFailure.tsx';
 import { SessionProvider } from '../signin/index.ts';
 import { Stage } from '../../desktop/Stage.tsx';
 import { Entry } from './Entry.tsx';
+import { lazyScreen } from './lazy-screen.tsx';
 
 export const PHONE_APPROVE_PATH = '/phone/approve';
+
+const PhoneApprovePage = lazyScreen(() => import('../passkeys/PhoneApprovePage.tsx').then((m) => m.PhoneApprovePage), {
+  loading: (
+    <div className="ph-page">
+      <main className="ph-card">
+        <p className="ph-state" role="status">
+          <span className="si-spin" aria-hidden /> Opening
+        </p>
+      </main>
+    </div>
+  ),
+  failure: (error, tryAgain) => (
+    <div className="ph-page">
+      <main className="ph-card">
+        <ScreenFailure error={error} onRetry={tryAgain} />
+      </main>
+    </div>
+  ),
+});
 
 export function App() {
   if (typeof location !== 'undefined' && location.pathname === PHONE_APPROVE_PATH) return <PhoneApprovePage />;

@@ -1,14 +1,27 @@
 // What the stage shows for the sign-in state: opening, the sign-in screen, the name prompt, the frame.
+// The frame's code is fetched apart, so the sign-in screen does not wait for it.
 import { useEffect, useRef } from 'react';
 import type { Me } from '../api/types.ts';
 import { parseRoute } from '../routes/route.ts';
 import { pageTitle } from '../routes/title.ts';
 import { shellFlag } from '../../desktop/window-controls.ts';
-import { AppFrame } from '../frame/AppFrame.tsx';
+import { ScreenFailure } from '../frame/ScreenFailure.tsx';
 import { useSearch, usePath } from '../routes/use-route.ts';
 import { NamePrompt, SignInScreen, askNamePending, signInScreenHeld, useSession } from '../signin/index.ts';
 import { NoticeHost } from '../ui/NoticeHost.tsx';
 import { TitleBar } from '../../desktop/TitleBar.tsx';
+import { loadFrameCode } from './frame-code.ts';
+import { lazyScreen } from './lazy-screen.tsx';
+
+const AppFrame = lazyScreen(() => loadFrameCode().then((code) => code.AppFrame), {
+  loading: <Opening />,
+  failure: (error, tryAgain) => (
+    <div className="full">
+      <TitleBar />
+      <ScreenFailure error={error} onRetry={tryAgain} />
+    </div>
+  ),
+});
 
 function isMe(value: unknown): value is Me {
   return typeof value === 'object' && value !== null && 'user' in value && Array.isArray((value as Me).workspaces);
