@@ -11,7 +11,7 @@ import './assets/styles/desktop.css';
 import { App, PHONE_APPROVE_PATH } from './core/app/App';
 import { loadFrameCode } from './core/app/frame-code';
 import { applyLook } from './core/frame/look';
-import { prefs } from './core/prefs/preferences';
+import { startSession } from './core/signin';
 import { osLabel, shellFlag } from './desktop/window-controls';
 
 // The OS tag and the look go on the page root before the first drawing.
@@ -19,15 +19,17 @@ document.documentElement.dataset.os = osLabel;
 if (shellFlag) document.documentElement.dataset.shell = '';
 applyLook();
 
-// With a stored token the frame is wanted as soon as `me` answers: fetch its code beside that call.
-// (A failure here is shown, with a way to try again, when the frame is drawn.)
-if (prefs.token() && location.pathname !== PHONE_APPROVE_PATH) loadFrameCode().catch(() => undefined);
+// With a stored token, `me` is asked before anything is drawn, and the frame, wanted as soon as it
+// answers, has its code fetched beside it. (A failed fetch is shown, with Try again, when the frame
+// is drawn.) The phone approval page signs in on its own.
+const session = location.pathname === PHONE_APPROVE_PATH ? undefined : startSession();
+if (session?.get().status === 'loading') loadFrameCode().catch(() => undefined);
 
 const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <App />
+      <App session={session} />
     </StrictMode>,
   );
 }

@@ -50,10 +50,18 @@ test('the sign-in screen fetches no frame, account or passkey code; signing in f
   expect(fetched(texts)).toEqual(expect.arrayContaining(['frame', 'account', 'passkeys']));
 });
 
-test('a start with a stored token fetches the frame code while `me` is still on its way', async ({ page }) => {
+test('a start with a stored token asks for me before drawing anything, and fetches the frame code while it is on its way', async ({ page }) => {
   const texts = scripts(page);
   const { token, slug } = await freshAccount();
   await signedIn(page, token);
+  await page.addInitScript(() => {
+    // When the page first draws into its root.
+    new MutationObserver((_, observer) => {
+      if (!document.getElementById('root')?.firstChild) return;
+      (window as unknown as { drawnAt: number }).drawnAt = performance.now();
+      observer.disconnect();
+    }).observe(document, { childList: true, subtree: true });
+  });
   let frameBeforeMe = false;
   await page.route('**/v1/me', async (route) => {
     // Hold the answer until the frame's code has arrived; without an early fetch it never does.
@@ -64,6 +72,13 @@ test('a start with a stored token fetches the frame code while `me` is still on 
   await page.goto(`/w/${slug}/inbox`);
   await expect(places(page)).toBeVisible({ timeout: 15_000 });
   expect(frameBeforeMe).toBe(true);
+  const { meAt, drawnAt } = await page.evaluate(() => ({
+    meAt: performance.getEntriesByType('resource').find((e) => new URL(e.name).pathname === '/v1/me')?.startTime,
+    drawnAt: (window as unknown as { drawnAt?: number }).drawnAt,
+  }));
+  expect(meAt).toBeDefined();
+  expect(drawnAt).toBeDefined();
+  expect(meAt!).toBeLessThan(drawnAt!);
 });
 
 test('frame code that does not arrive shows the failure, and Try again opens the frame', async ({ page }) => {

@@ -1,7 +1,7 @@
 // The application's entry: the phone approval page alone, else the sign-in state and the frame.
 // The phone page's code is fetched only on its own address.
 import { ScreenFailure } from '../frame/ScreenFailure.tsx';
-import { SessionProvider } from '../signin/index.ts';
+import { SessionProvider, type SessionStore } from '../signin/index.ts';
 import { Stage } from '../../desktop/Stage.tsx';
 import { Entry } from './Entry.tsx';
 import { lazyScreen } from './lazy-screen.tsx';
@@ -27,10 +27,11 @@ const PhoneApprovePage = lazyScreen(() => import('../passkeys/PhoneApprovePage.t
   ),
 });
 
-export function App() {
+/** `session` is the sign-in state already started by the entry, so `me` did not wait for drawing. */
+export function App({ session }: { session?: SessionStore }) {
   if (typeof location !== 'undefined' && location.pathname === PHONE_APPROVE_PATH) return <PhoneApprovePage />;
   return (
-    <SessionProvider>
+    <SessionProvider started={session}>
       <Stage>
         <Entry />
       </Stage>

@@ -24,8 +24,19 @@ function createStore(): SessionStore {
   });
 }
 
-export function SessionProvider({ children }: { children?: ReactNode }) {
-  const [store] = useState(createStore);
+/**
+ * Creates the sign-in state and loads `me` at once, before anything is drawn, with the sign-out hook
+ * already in place for its answer. The provider adopts it.
+ */
+export function startSession(): SessionStore {
+  const store = createStore();
+  setSignOutHook(store.clear);
+  void store.refresh();
+  return store;
+}
+
+export function SessionProvider({ started, children }: { started?: SessionStore; children?: ReactNode }) {
+  const [store] = useState(() => started ?? createStore());
   const snapshot = useSyncExternalStore(
     (listener) => store.subscribe(listener),
     () => store.get(),
@@ -33,9 +44,9 @@ export function SessionProvider({ children }: { children?: ReactNode }) {
 
   useEffect(() => {
     setSignOutHook(store.clear);
-    void store.refresh();
+    if (!started) void store.refresh();
     return () => setSignOutHook(null);
-  }, [store]);
+  }, [store, started]);
 
   useEffect(() => {
     if (snapshot.status === 'signed-out') {
