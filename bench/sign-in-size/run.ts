@@ -13,10 +13,14 @@ import { chromium } from '@playwright/test';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const RUNS = 5;
-const BROTLI_GOAL_KB = 200;
+// The screen once carried the frame, the account pages and passkeys too (about 106 KB with Brotli).
+const BROTLI_GOAL_KB = 100;
 // Markers of the libraries that must stay off this screen (diff viewer, task graph, highlighter,
 // Markdown renderer).
 const HEAVY = ['@pierre/diffs', 'xyflow', 'react-flow', 'shiki', 'oniguruma', 'micromark', 'mdast'];
+// Texts found only in code a signed-in person needs: the frame, the account pages, the passkey
+// dialogs, the phone approval page. That code is fetched after sign-in.
+const SIGNED_IN = { frame: 'Find or do anything', account: 'Your name is saved', passkeys: 'Add a passkey first', 'phone approval': 'Approve Prod secrets' };
 
 const out = mkdtempSync(path.join(tmpdir(), 'dovrel-sign-in-'));
 await build({ configFile: path.join(root, 'vite.config.ts'), logLevel: 'silent', build: { outDir: out, emptyOutDir: true } });
@@ -118,6 +122,8 @@ try {
   const text = first!.files.map((f) => f.bytes.toString('utf8')).join('\n');
   const heavy = HEAVY.filter((marker) => text.includes(marker));
   console.log(`  heavy libraries on this screen: ${heavy.length === 0 ? 'none' : heavy.join(', ')}`);
+  const signedIn = Object.entries(SIGNED_IN).filter(([, marker]) => text.includes(marker)).map(([name]) => name);
+  console.log(`  signed-in code on this screen: ${signedIn.length === 0 ? 'none' : signedIn.join(', ')}`);
   console.log(`  JavaScript brotli against the goal: ${(totals.js.br / 1024 / BROTLI_GOAL_KB).toFixed(2)} of ${BROTLI_GOAL_KB} KB`);
 
   console.log(`\nTime from navigation to the form, headless Chromium, median of ${RUNS} cold loads`);
