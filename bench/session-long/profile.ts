@@ -6,6 +6,7 @@
 import type { CDPSession } from '@playwright/test';
 import { PAGE_PROBES } from './page-probes.ts';
 import { startBench } from './setup.ts';
+import { readStream } from './trace.ts';
 
 const phase = process.argv[2] === 'open' ? 'open' : 'stream';
 const COUNT = Number(process.argv[3] ?? 50_000);
@@ -26,14 +27,7 @@ async function trace(cdp: CDPSession, during: () => Promise<void>): Promise<Trac
   await during();
   const done = new Promise<string>((resolve) => cdp.once('Tracing.tracingComplete', (e) => resolve(e.stream!)));
   await cdp.send('Tracing.end');
-  const handle = await done;
-  let text = '';
-  for (;;) {
-    const chunk = await cdp.send('IO.read', { handle, size: 1 << 20 });
-    text += chunk.base64Encoded ? Buffer.from(chunk.data, 'base64').toString('utf8') : chunk.data;
-    if (chunk.eof) break;
-  }
-  await cdp.send('IO.close', { handle });
+  const text = await readStream(cdp, await done);
   const parsed = JSON.parse(text) as { traceEvents?: TraceEvent[] } | TraceEvent[];
   return Array.isArray(parsed) ? parsed : (parsed.traceEvents ?? []);
 }

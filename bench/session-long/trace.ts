@@ -25,7 +25,8 @@ export async function startTrace(cdp: CDPSession): Promise<void> {
   await cdp.send('Tracing.start', { categories: CATEGORIES, transferMode: 'ReturnAsStream' });
 }
 
-async function readStream(cdp: CDPSession, handle: string): Promise<string> {
+/** Reads a trace handed over as a stream. */
+export async function readStream(cdp: CDPSession, handle: string): Promise<string> {
   let text = '';
   for (;;) {
     const chunk = await cdp.send('IO.read', { handle, size: 1 << 20 });

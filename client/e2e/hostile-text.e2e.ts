@@ -3,11 +3,9 @@
 // page never freezes on them. Parsed, these texts stall a tab for 9 to 60 seconds; shown as written
 // they cost about what an ordinary turn does, so the bound here only leaves room for a busy machine.
 import { expect, test, type Page } from '@playwright/test';
-import { makeAccount, type Account } from './support/account.ts';
-import { api } from './support/devserver.ts';
+import { callAs as call, makeAccount, makeProject } from './support/account.ts';
 import { startEchoMachine, type EchoMachine } from './support/echo-machine.ts';
 
-const call = <T>(account: Account, method: string, p: string, body?: unknown) => api<T>(method, p, { base: account.base, token: account.token, body });
 const times = (piece: string, length: number) => piece.repeat(Math.ceil(length / piece.length)).slice(0, length);
 
 const HOSTILE: [string, string][] = [
@@ -44,15 +42,7 @@ for (const [name, hostile] of HOSTILE) {
   test(`${name} in a prompt and in the agent's reply shows as written, and the page lives`, async ({ page }) => {
     test.setTimeout(60_000);
     const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!);
-    const me = await call<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me');
-    const project = await call<{ id: string; key: string }>(account, 'POST', `/v1/workspaces/${me.workspaces[0].id}/projects`, {
-      name: 'Storefront',
-      key: 'SHOP',
-      color: '#4F8FE0',
-      goal: null,
-      repository: null,
-      open_to_workspace: true,
-    });
+    const project = await makeProject(account);
     machine = await startEchoMachine(account.email, account.base);
     const session = await call<{ id: string }>(account, 'POST', `/v1/projects/${project.id}/sessions`, {
       prompt: 'Make the **checkout** faster',

@@ -1,17 +1,11 @@
 // A screen whose code does not arrive (the server went away, or a newer build renamed its files)
 // says so with a way to try again, and the frame around it stays alive.
 import { expect, test } from '@playwright/test';
-import { makeAccount } from './support/account.ts';
-import { api } from './support/devserver.ts';
+import { makeAccount, makeProject } from './support/account.ts';
 
 test('a screen whose code fails to load shows the failure with "Try again", and loads on the retry', async ({ page }) => {
   const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!);
-  const me = await api<{ workspaces: { id: string }[] }>('GET', '/v1/me', { base: account.base, token: account.token });
-  const project = await api<{ key: string }>('POST', `/v1/workspaces/${me.workspaces[0].id}/projects`, {
-    base: account.base,
-    token: account.token,
-    body: { name: 'Storefront', key: 'SHOP', color: '#4F8FE0', goal: null, repository: null, open_to_workspace: true },
-  });
+  const project = await makeProject(account);
 
   const chunk = /\/assets\/SessionsTab-[^/]*\.js$/;
   let refused = 0;

@@ -1,22 +1,11 @@
 // A session from start to continue, in Chromium against the development server and a simulated runner.
 import { expect, test, type Page } from '@playwright/test';
-import { makeAccount, type Account } from './support/account.ts';
-import { api } from './support/devserver.ts';
+import { callAs as call, makeAccount, makeProject, type Account } from './support/account.ts';
 import { startRunner, type TestRunner } from './support/runner.ts';
 
-const call = <T>(account: Account, method: string, p: string, body?: unknown) => api<T>(method, p, { base: account.base, token: account.token, body });
 
 async function withProject(account: Account): Promise<string> {
-  const me = await call<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me');
-  const project = await call<{ key: string }>(account, 'POST', `/v1/workspaces/${me.workspaces[0].id}/projects`, {
-    name: 'Storefront',
-    key: 'SHOP',
-    color: '#4F8FE0',
-    goal: null,
-    repository: null,
-    open_to_workspace: true,
-  });
-  return project.key;
+  return (await makeProject(account)).key;
 }
 
 async function signIn(page: Page, account: Account, address: string): Promise<void> {

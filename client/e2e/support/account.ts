@@ -14,6 +14,16 @@ export interface Account {
 
 const unique = () => `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 8)}`;
 
+/** An API call as the account's person. */
+export const callAs = <T>(account: Account, method: string, p: string, body?: unknown): Promise<T> =>
+  api<T>(method, p, { base: account.base, token: account.token, body });
+
+/** A project of the account's workspace, open to the workspace, with its id and key. */
+export async function makeProject(account: Account, key = 'SHOP', name = 'Storefront'): Promise<{ id: string; key: string }> {
+  const me = await callAs<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me');
+  return callAs(account, 'POST', `/v1/workspaces/${me.workspaces[0].id}/projects`, { name, key, color: '#4F8FE0', goal: null, repository: null, open_to_workspace: true });
+}
+
 /** A new person with a workspace of their own, signed up through the API. */
 export async function makeAccount(base: string, name = 'Tess Marlow'): Promise<Account> {
   const id = unique();

@@ -1,17 +1,11 @@
 // Long sessions for tests and benches: a words-only session on a simulated runner's machine, grown
 // by scripted events through the development server instead of by playing every turn.
-import type { Account } from './account.ts';
+import { callAs as call, type Account } from './account.ts';
+export { makeProject } from './account.ts';
 import { api } from './devserver.ts';
 
 export type Update = Record<string, unknown> & { type: string };
 
-const call = <T>(account: Account, method: string, p: string, body?: unknown) => api<T>(method, p, { base: account.base, token: account.token, body });
-
-/** A project of the account's workspace, with its id and key. */
-export async function makeProject(account: Account, key: string, name: string): Promise<{ id: string; key: string }> {
-  const me = await call<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me');
-  return call(account, 'POST', `/v1/workspaces/${me.workspaces[0].id}/projects`, { name, key, color: '#4F8FE0', goal: null, repository: null, open_to_workspace: true });
-}
 
 /** Starts a words-only session on the account's first machine and waits until its first turn is over. */
 export async function idleSession(account: Account, projectId: string, title: string): Promise<string> {
