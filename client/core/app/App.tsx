@@ -4,7 +4,7 @@ import { ScreenFailure } from '../frame/ScreenFailure.tsx';
 import { SessionProvider, type SessionStore } from '../signin/index.ts';
 import { Stage } from '../../desktop/Stage.tsx';
 import { Entry } from './Entry.tsx';
-import { lazyScreen } from './lazy-screen.tsx';
+import { lazyScreen } from '../frame/lazy-screen.tsx';
 
 export const PHONE_APPROVE_PATH = '/phone/approve';
 

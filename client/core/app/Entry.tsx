@@ -11,7 +11,7 @@ import { NamePrompt, SignInScreen, askNamePending, signInScreenHeld, useSession 
 import { NoticeHost } from '../ui/NoticeHost.tsx';
 import { TitleBar } from '../../desktop/TitleBar.tsx';
 import { loadFrameCode } from './frame-code.ts';
-import { lazyScreen } from './lazy-screen.tsx';
+import { lazyScreen } from '../frame/lazy-screen.tsx';
 
 const AppFrame = lazyScreen(() => loadFrameCode().then((code) => code.AppFrame), {
   loading: <Opening />,

@@ -3,7 +3,7 @@
 // way to try again.
 import { lazy, Suspense, useState, type ComponentType, type ReactNode } from 'react';
 import { ErrorBoundary } from '../ui/ErrorBoundary.tsx';
-import { ScreenLoadError } from '../frame/ScreenFailure.tsx';
+import { ScreenLoadError } from './ScreenFailure.tsx';
 
 export interface LazyScreenViews {
   loading: ReactNode;
