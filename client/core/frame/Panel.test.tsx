@@ -57,3 +57,29 @@ describe('the panel grip', () => {
     expect(onSide).toHaveBeenCalledWith('agent');
   });
 });
+
+describe('a panel whose content fails', () => {
+  const fault = { on: true };
+  function Details() {
+    if (fault.on) throw new Error('the details could not be drawn');
+    return <p>Three sessions running</p>;
+  }
+
+  it('shows the failure words in the panel, keeps its switch, draws again on "Try again"; the other side still draws', () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const props = { width: 400, max: 600, onWidth: () => {}, onKeepWidth: () => {}, onSide: () => {}, onHide: () => {}, placeTitle: 'Sessions' };
+    const details = { label: 'Details', content: <Details /> };
+    const { rerender } = render(<Panel details={details} side="own" {...props} />);
+    const panel = screen.getByRole('complementary', { name: 'Details' });
+    expect(panel).toHaveTextContent('Something went wrong.');
+    expect(screen.getByRole('button', { name: 'Try again' })).toBeInTheDocument();
+    expect(screen.getAllByRole('radio').map((r) => r.textContent)).toEqual(['Details', 'Your agent']);
+    fault.on = false;
+    fireEvent.click(screen.getByRole('button', { name: 'Try again' }));
+    expect(panel).toHaveTextContent('Three sessions running');
+    fault.on = true;
+    rerender(<Panel details={details} side="agent" {...props} />);
+    expect(screen.getByRole('heading', { name: 'Your agent' })).toBeInTheDocument();
+    vi.mocked(console.error).mockRestore();
+  });
+});

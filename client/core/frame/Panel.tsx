@@ -1,6 +1,7 @@
 // The right-hand panel: the view's details or the user's agent, with its width grip.
 import { useRef, type KeyboardEvent, type PointerEvent } from 'react';
 import { Segmented } from '../ui/Segmented.tsx';
+import { ScreenBoundary } from './ScreenFailure.tsx';
 import { gripKey, PANEL_DEFAULT, PANEL_MIN } from './panel-rules.ts';
 import type { PanelDetails } from './frame-context.ts';
 
@@ -74,20 +75,23 @@ export function Panel({ details, side, onSide, width, max, onWidth, onKeepWidth,
         <Segmented label="Panel" size="sm" options={options} value={side} onChange={onSide} />
       </div>
       <div className="insp-body">
-        {side === 'agent' ? (
-          <div className="place-blank">
-            <h2 className="place-title">Your agent</h2>
-          </div>
-        ) : (
-          details?.content ?? (
+        {/* A panel that fails keeps to itself: the screen beside it and the frame go on. */}
+        <ScreenBoundary key={side} resetKey={details}>
+          {side === 'agent' ? (
             <div className="place-blank">
-              <h2 className="place-title">{details?.title ?? placeTitle}</h2>
-              <button type="button" className="btn sm ghost" onClick={onHide}>
-                Hide the panel
-              </button>
+              <h2 className="place-title">Your agent</h2>
             </div>
-          )
-        )}
+          ) : (
+            details?.content ?? (
+              <div className="place-blank">
+                <h2 className="place-title">{details?.title ?? placeTitle}</h2>
+                <button type="button" className="btn sm ghost" onClick={onHide}>
+                  Hide the panel
+                </button>
+              </div>
+            )
+          )}
+        </ScreenBoundary>
       </div>
     </aside>
   );
