@@ -13,7 +13,7 @@ export function AsWritten({ text, className, whole = false }: { text: string; cl
     <div className={className ? `md-plain ${className}` : 'md-plain'} style={style}>
       {cut ? `${text.slice(0, AS_WRITTEN_START)}…` : text}
       {cut && (
-        <div>
+        <div style={{ marginTop: 8 }}>
           <button type="button" className="btn sm" onClick={() => setOpen(true)}>
             Show all of it
           </button>
