@@ -9,10 +9,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium, type CDPSession, type Page } from '@playwright/test';
 import { build } from 'vite';
-import { makeAccount, type Account } from '../../client/e2e/support/account.ts';
-import { api } from '../../client/e2e/support/devserver.ts';
+import { callAs, makeAccount, makeProject, type Account } from '../../client/e2e/support/account.ts';
 import { startEchoMachine } from '../../client/e2e/support/echo-machine.ts';
-import { makeProject } from '../../client/e2e/support/long-session.ts';
 import { createServer } from '../../devserver/src/server.ts';
 import { demoPassword, seedFor } from '../../devserver/src/store/seed.ts';
 import { Store } from '../../devserver/src/store/store.ts';
@@ -123,10 +121,12 @@ async function send(page: Page, cdp: CDPSession, text: string, start: string): P
 
 async function openSession(page: Page, n: number): Promise<void> {
   const title = `Bench session ${n}`;
-  const session = await api<{ id: string }>('POST', `/v1/projects/${project.id}/sessions`, {
-    base,
-    token: account.token,
-    body: { prompt: title, title, machine_id: machine.machineId, agent: machine.agent, folder: '' },
+  const session = await callAs<{ id: string }>(account, 'POST', `/v1/projects/${project.id}/sessions`, {
+    prompt: title,
+    title,
+    machine_id: machine.machineId,
+    agent: machine.agent,
+    folder: '',
   });
   await page.goto(`${base}/w/${account.slug}/p/${project.key}/sessions/${session.id}`);
   await page.getByRole('textbox', { name: 'Message' }).waitFor();
