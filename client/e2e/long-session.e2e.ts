@@ -51,16 +51,19 @@ test('a long session scrolls to its first message in one go and keeps the reader
   // A little further down, the reader's place holds while the rows around it are measured.
   await page.mouse.wheel(0, 6_000);
   await expect.poll(() => page.evaluate(() => document.querySelectorAll('.sess-scroll .bubble').length)).toBeGreaterThan(0);
-  const anchor = await page.evaluate(() => {
-    const el = document.querySelector('.sess-scroll')!;
-    const box = el.getBoundingClientRect();
-    const bubble = [...el.querySelectorAll('.bubble')].find((b) => {
-      const r = b.getBoundingClientRect();
-      return r.top > box.top + 40 && r.bottom < box.bottom - 40;
+  // A message wholly on screen to hold on to; rows may still be arriving, so ask until one is there.
+  const findAnchor = () =>
+    page.evaluate(() => {
+      const el = document.querySelector('.sess-scroll')!;
+      const box = el.getBoundingClientRect();
+      const bubble = [...el.querySelectorAll('.bubble')].find((b) => {
+        const r = b.getBoundingClientRect();
+        return r.top > box.top + 40 && r.bottom < box.bottom - 40;
+      });
+      return bubble?.textContent?.match(/Turn \d+:/)?.[0] ?? null;
     });
-    return bubble?.textContent?.match(/Turn \d+:/)?.[0] ?? null;
-  });
-  expect(anchor).not.toBeNull();
+  let anchor: string | null = null;
+  await expect.poll(async () => (anchor = await findAnchor())).not.toBeNull();
   const before = await bubbleTop(page, anchor!);
   await page.waitForTimeout(600);
   expect(Math.abs((await bubbleTop(page, anchor!))! - before!)).toBeLessThan(2);
