@@ -35,11 +35,14 @@ double boot_clock_ms() {
 
 }  // namespace
 
-void trace_startup(const char *step) {
+void trace_startup(const char *step, const char *detail) {
     static const bool on = std::getenv("DOVREL_TRACE_STARTUP") != nullptr;
     if (!on) return;
     static const double start = process_start_ms();
-    std::fprintf(stderr, "dovrel-work: start-up %.1f %s\n", boot_clock_ms() - start, step);
+    std::fprintf(stderr, "dovrel-work: start-up %.1f %s%s%s\n", boot_clock_ms() - start, step, detail ? " " : "",
+                 detail ? detail : "");
 }
+
+void trace_startup(const char *step) { trace_startup(step, nullptr); }
 
 }  // namespace dovrel::app

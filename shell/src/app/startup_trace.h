@@ -7,4 +7,7 @@ namespace dovrel::app {
 
 void trace_startup(const char *step);
 
+// The same with a detail after the step ("serving", "/index.html"), put together only while tracing.
+void trace_startup(const char *step, const char *detail);
+
 }  // namespace dovrel::app

@@ -36,7 +36,7 @@ JsonValue size_json(int width, int height) {
 }
 
 void serve_embedded(void *, const char *path, dovrel_engine_response *response) {
-    app::trace_startup((std::string("serving ") + path).c_str());
+    app::trace_startup("serving", path);
     // The decoded file goes to the engine as it is: one copy from the table, none after.
     auto *f = new ServedFile(serve(app::embedded_files(), path));
     dovrel_engine_response_set_owned(response, f->status, f->content_type.c_str(), f->body.data(), f->body.size(), f,
