@@ -11,6 +11,7 @@ import { chromium, type CDPSession, type Page } from '@playwright/test';
 import { build } from 'vite';
 import { callAs, makeAccount, makeProject, type Account } from '../../client/e2e/support/account.ts';
 import { startEchoMachine } from '../../client/e2e/support/echo-machine.ts';
+import { HOSTILE_TEXTS, times } from '../../client/e2e/support/hostile-text.ts';
 import { createServer } from '../../devserver/src/server.ts';
 import { demoPassword, seedFor } from '../../devserver/src/store/seed.ts';
 import { Store } from '../../devserver/src/store/store.ts';
@@ -19,14 +20,8 @@ import { longestTask, startTrace, stopTrace } from '../session-long/trace.ts';
 
 const GOAL_MS = 200;
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 3);
-const times = (piece: string, length: number) => piece.repeat(Math.ceil(length / piece.length)).slice(0, length);
-
 const ALL: [string, string][] = [
-  ['2,500 ">"', times('>', 2500)],
-  ['"*[_" x21,333 (64,000 chars)', times('*[_', 64_000)],
-  ['"**_" to 64,000 chars', times('**_', 64_000)],
-  ['"*a" to 64,000 chars', times('*a', 64_000)],
-  ['list nested 1,000 deep', times('- ', 2000) + 'deepest'],
+  ...HOSTILE_TEXTS,
   ['64,000 plain characters', times('The reader keeps reading plain words here. ', 64_000)],
 ];
 

@@ -5,16 +5,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { callAs as call, makeAccount, makeProject } from './support/account.ts';
 import { startEchoMachine, type EchoMachine } from './support/echo-machine.ts';
-
-const times = (piece: string, length: number) => piece.repeat(Math.ceil(length / piece.length)).slice(0, length);
-
-const HOSTILE: [string, string][] = [
-  ['2,500 block quote marks', times('>', 2500)],
-  ['"*[_" to 64,000 characters', times('*[_', 64_000)],
-  ['a "**_" run', times('**_', 30_000)],
-  ['an "*a" run', times('*a', 30_000)],
-  ['a list nested 1,000 deep', times('- ', 2000) + 'deepest'],
-];
+import { HOSTILE_TEXTS } from './support/hostile-text.ts';
 
 /** No single task may take this long while the texts are drawn. */
 const FREEZE_MS = 1000;
@@ -38,7 +29,7 @@ async function watchLongTasks(page: Page): Promise<void> {
 
 const longTasks = (page: Page) => page.evaluate(() => (window as unknown as { __longTasks: number[] }).__longTasks);
 
-for (const [name, hostile] of HOSTILE) {
+for (const [name, hostile] of HOSTILE_TEXTS) {
   test(`${name} in a prompt and in the agent's reply shows as written, and the page lives`, async ({ page }) => {
     test.setTimeout(60_000);
     const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!);
