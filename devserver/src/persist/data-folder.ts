@@ -114,6 +114,7 @@ function openLocked(dir: string, core: StoreCore, options: { fresh?: boolean; fl
 
   let generation = 0;
   let restored = false;
+  let savedDomains: StoreSnapshot | null = null;
   const snapshotFile = path.join(dir, SNAPSHOT);
   if (existsSync(snapshotFile)) {
     let saved: SnapshotFile;
@@ -127,6 +128,7 @@ function openLocked(dir: string, core: StoreCore, options: { fresh?: boolean; fl
     }
     generation = saved.generation;
     restored = true;
+    savedDomains = saved.domains;
     core.restore(saved.domains);
   }
   // Journals of other generations were folded into the snapshot before a kill could remove them.
@@ -137,7 +139,7 @@ function openLocked(dir: string, core: StoreCore, options: { fresh?: boolean; fl
   let { journal, records, dropped } = Journal.open(path.join(dir, journalName(generation)));
   if (records.length > 0) {
     // Each record holds the whole state of the domains that changed in one flush; later ones win.
-    const domains: StoreSnapshot = restored ? (JSON.parse(readFileSync(snapshotFile, 'utf8')) as SnapshotFile).domains : core.snapshot();
+    const domains: StoreSnapshot = savedDomains ?? core.snapshot();
     for (const record of records) Object.assign(domains, (JSON.parse(record.toString('utf8')) as { domains: StoreSnapshot }).domains);
     core.restore(domains);
     restored = true;
