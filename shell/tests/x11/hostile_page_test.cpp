@@ -5,6 +5,7 @@
 
 #include "child.h"
 #include "session.h"
+#include "test_wm_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +14,6 @@
 
 namespace {
 
-using dovrel::testing::Child;
-using dovrel::testing::Session;
 using namespace std::chrono_literals;
 
 // Posts `text` as a call, past the bridge object, and resolves with the
@@ -33,22 +32,8 @@ const post = (text) => new Promise((resolve) => {
 });
 )JS";
 
-class HostilePage : public testing::Test {
+class HostilePage : public dovrel::testing::TestWmFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        ASSERT_TRUE(session.start_x(why)) << why;
-        wm = session.spawn({DOVREL_TEST_WM});
-        ASSERT_TRUE(wm);
-        ASSERT_TRUE(wm->wait_for_line("WM READY", 10s)) << wm->stderr_text();
-    }
-    void TearDown() override {
-        if (wm) wm->stop();
-    }
-    void start_probe(std::map<std::string, std::optional<std::string>> env = {}) {
-        std::string why;
-        ASSERT_TRUE(session.start_app(DOVREL_WORK_PROBE, why, std::move(env))) << why;
-    }
     // True when the window manager is asked to move or resize within `timeout`.
     bool wm_hears_a_drag(std::chrono::milliseconds timeout) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -60,8 +45,6 @@ protected:
             if (line->find("_NET_WM_MOVERESIZE") != std::string::npos) return true;
         }
     }
-    Session session;
-    std::unique_ptr<Child> wm;
 };
 
 TEST_F(HostilePage, HostileCallsAreRefusedAndTheProgramCarriesOn) {

@@ -7,6 +7,7 @@
 #include "child.h"
 #include "openbox.h"
 #include "session.h"
+#include "test_wm_fixture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,19 +86,8 @@ std::string json_string(const std::string &text) {
     return out + "\"";
 }
 
-class X11Test : public testing::Test {
+class X11Test : public TestWmFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        ASSERT_TRUE(session.start_x(why)) << why;
-        wm = session.spawn({DOVREL_TEST_WM});
-        ASSERT_TRUE(wm);
-        ASSERT_TRUE(wm->wait_for_line("WM READY", 10s)) << wm->stderr_text();
-    }
-    void start_probe(std::map<std::string, std::optional<std::string>> env = {}) {
-        std::string why;
-        ASSERT_TRUE(session.start_app(DOVREL_WORK_PROBE, why, std::move(env))) << why;
-    }
     std::string invoke(const std::string &command, const std::string &args = "{}") {
         return session.run("return await window.__DOVREL_HOST__.invoke('" + command + "', " + args + ");");
     }
@@ -117,11 +107,9 @@ protected:
     }
     void TearDown() override {
         if (held) button(session.x(), false);
-        if (wm) wm->stop();
+        TestWmFixture::TearDown();
     }
 
-    Session session;
-    std::unique_ptr<Child> wm;
     bool held = false;
 };
 
