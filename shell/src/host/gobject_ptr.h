@@ -27,10 +27,4 @@ using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
-// Takes over a reference the caller was given.
-template <typename T>
-GObjectPtr<T> adopt(T *object) {
-    return GObjectPtr<T>(object);
-}
-
 }  // namespace dovrel::host
