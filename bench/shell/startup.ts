@@ -13,6 +13,7 @@ import net from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from '@playwright/test';
+import { DEMO_EMAIL, demoPassword } from '../../devserver/src/store/seed.ts';
 
 const [program, probe] = process.argv.slice(2);
 if (!program || !probe || !process.env.DISPLAY) {
@@ -158,7 +159,7 @@ async function main(): Promise<void> {
   try {
     const res = await fetch(`http://127.0.0.1:${PORT}/v1/auth/sign-in`, {
       method: 'POST', headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ email: 'demo@dovrel.test', password: process.env.DOVREL_DEMO_PASSWORD ?? 'dore-demo-2026' }),
+      body: JSON.stringify({ email: DEMO_EMAIL, password: demoPassword() }),
     });
     const { token } = (await res.json()) as { token: string };
     if (!token) throw new Error('the demo account could not sign in');
