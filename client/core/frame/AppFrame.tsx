@@ -13,7 +13,7 @@ import { shellFlag } from '../../desktop/window-controls.ts';
 import { Frame } from './Frame.tsx';
 import { FrameState, PlaceView } from './PlaceView.tsx';
 import { ScreenBoundary } from './ScreenFailure.tsx';
-import { placeFor } from './place-registry.ts';
+import { fullScreenFor, placeFor, type FullScreenKey, type FullScreenProps } from './place-registry.ts';
 import { SettingsFrame } from './SettingsFrame.tsx';
 import { useWorkspaceData, type WorkspaceLoad } from './workspace-data.ts';
 
@@ -55,7 +55,10 @@ export function AppFrame({ me }: { me: Me }) {
     if (!shellFlag) document.title = pageTitle(route, { projectName, workspaceName: workspace?.name, inboxCount: count });
   }, [route, projectName, workspace?.name, count]);
 
-  if (screen.kind === 'workspace-setup' || screen.kind === 'first-run') return <FullPage title="Set up your workspace" />;
+  if (screen.kind === 'workspace-setup' || screen.kind === 'first-run') {
+    const projects = load.state === 'ready' ? load.projects : null;
+    return <RegisteredFullScreen which={screen.kind} me={me} workspace={workspace} projects={projects} />;
+  }
   if (screen.kind === 'connect') return <FullPage title="Connect this browser" />;
   if (!workspace || screen.kind === 'opening') return <FullPage state={screenTexts.opening} />;
   if (load.state === 'loading' && screen.kind !== 'settings') return <FullPage state={screenTexts.loading} />;
@@ -81,6 +84,15 @@ export function AppFrame({ me }: { me: Me }) {
   );
 }
 
+function RegisteredFullScreen({ which, ...props }: { which: FullScreenKey } & FullScreenProps) {
+  const Screen = fullScreenFor(which);
+  return (
+    <ScreenBoundary resetKey={which}>
+      {Screen ? <Screen {...props} /> : <FullPage title="Set up your workspace" />}
+    </ScreenBoundary>
+  );
+}
+
 function FullPage({ title, state, detail, fail }: { title?: string; state?: string; detail?: string; fail?: boolean }) {
   return (
     <div className="full">
@@ -102,8 +114,16 @@ function ScreenView({ screen, route, workspace, label }: { screen: Screen; route
       return <SettingsFrame slug={workspace.slug} page={screen.page} project={screen.project} waiting={screen.waiting} known={screen.known} workspace={workspace} />;
     case 'no-such-project':
       return <PlaceView title={label}><FrameState title={screenTexts.noSuchProject} /></PlaceView>;
-    case 'draft':
+    case 'draft': {
+      const Draft = placeFor('screen:draft');
+      if (Draft) return <Draft key={screen.project.id} workspace={workspace} project={screen.project} view={null} page={null} label={label} />;
       return <PlaceView title={screen.project.name} />;
+    }
+    case 'projects': {
+      const List = placeFor('screen:projects');
+      if (List) return <List workspace={workspace} project={null} view={null} page={null} label={label} />;
+      return <PlaceView key={viewKind(route)} title={label} />;
+    }
     case 'loading':
       return <FrameState title={screenTexts.loading} />;
     case 'project': {

@@ -1,7 +1,7 @@
 // Screens of the areas, registered by key, so the frame shows them without importing an area.
 // Keys: "tab:<project tab>" for a project tab, "settings:<page>" for a settings page.
 import type { ComponentType } from 'react';
-import type { Project, Workspace } from '../api/types.ts';
+import type { Me, Project, Workspace } from '../api/types.ts';
 import type { SettingsPage } from '../routes/route.ts';
 import type { ProjectView } from '../routes/screen.ts';
 
@@ -16,7 +16,9 @@ export interface PlaceProps {
   label: string;
 }
 
-export type PlaceKey = `tab:${string}` | `settings:${string}`;
+/** Keys: "tab:<project tab>", "settings:<page>", and "screen:projects" / "screen:draft" for the
+ * workspace's project list and a draft project's page. */
+export type PlaceKey = `tab:${string}` | `settings:${string}` | `screen:${string}`;
 
 const places = new Map<string, ComponentType<PlaceProps>>();
 
@@ -26,4 +28,25 @@ export function registerPlace(key: PlaceKey, component: ComponentType<PlaceProps
 
 export function placeFor(key: PlaceKey): ComponentType<PlaceProps> | null {
   return places.get(key) ?? null;
+}
+
+/** A page drawn without the frame: the join-or-create screen (no workspace yet) and the first run. */
+export interface FullScreenProps {
+  me: Me;
+  /** Null on the join-or-create screen. */
+  workspace: Workspace | null;
+  /** The workspace's projects once loaded; null before or without a workspace. */
+  projects: Project[] | null;
+}
+
+export type FullScreenKey = 'workspace-setup' | 'first-run';
+
+const fullScreens = new Map<FullScreenKey, ComponentType<FullScreenProps>>();
+
+export function registerFullScreen(key: FullScreenKey, component: ComponentType<FullScreenProps>): void {
+  fullScreens.set(key, component);
+}
+
+export function fullScreenFor(key: FullScreenKey): ComponentType<FullScreenProps> | null {
+  return fullScreens.get(key) ?? null;
 }

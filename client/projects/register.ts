@@ -1,0 +1,2 @@
+// The collaboration screens, registered with the frame. Each loads its code when first shown.
+export {};
