@@ -1,7 +1,9 @@
 import { Hono } from 'hono';
 import { email, nullable, object, text } from '../http/schema.ts';
 import { addMember, inviteLink, listInvites, sendInviteAgain, withdrawInvite } from '../store/people.ts';
-import type { WorkspaceRole } from '../store/types.ts';
+import { projectFor } from '../store/projects.ts';
+import { addProjectPerson, projectPeopleView, removeProjectPerson } from '../store/project-people.ts';
+import type { ProjectRole, WorkspaceRole } from '../store/types.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
 import { workspaceFor } from '../store/workspaces.ts';
 
@@ -11,7 +13,12 @@ const addBody = object({
   project_id: [nullable(text({ min: 1 })), 'The project'],
 });
 
-/** Adding people to a workspace, and the invites of addresses without an account. */
+const projectPersonBody = object({
+  email: [email(), 'The email'],
+  role: [nullable(text({ oneOf: ['admin', 'member'] })), 'The role'],
+});
+
+/** Adding people to a workspace and its projects, and the invites of addresses without an account. */
 export function memberRoutes(ctx: ApiContext): Hono {
   const { store, settings } = ctx;
   const app = new Hono();
@@ -42,6 +49,23 @@ export function memberRoutes(ctx: ApiContext): Hono {
   app.post('/workspaces/:workspaceId/invites/:inviteId/link', (c) =>
     c.json(inviteLink(store, settings, signedIn(ctx, c).id, c.req.param('workspaceId'), c.req.param('inviteId'))),
   );
+
+  app.get('/projects/:projectId/people', (c) =>
+    c.json(projectPeopleView(store, signedIn(ctx, c).id, c.req.param('projectId'))),
+  );
+
+  app.post('/projects/:projectId/people', async (c) => {
+    const user = signedIn(ctx, c);
+    projectFor(store, user.id, c.req.param('projectId'));
+    const body = await readBody(c, projectPersonBody);
+    addProjectPerson(store, user.id, c.req.param('projectId'), body.email, body.role as ProjectRole | null);
+    return noContent(c);
+  });
+
+  app.delete('/projects/:projectId/people/:userId', (c) => {
+    removeProjectPerson(store, signedIn(ctx, c).id, c.req.param('projectId'), c.req.param('userId'));
+    return noContent(c);
+  });
 
   return app;
 }

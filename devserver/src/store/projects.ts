@@ -68,6 +68,20 @@ export function addProjectMember(core: StoreCore, projectId: string, userId: str
   else state(core).members.push({ project_id: projectId, user_id: userId, role, added_at: core.now(), added_by: addedBy });
 }
 
+/** Takes a person's project role away; true when they had one. */
+export function dropProjectMember(core: StoreCore, projectId: string, userId: string): boolean {
+  const members = state(core).members;
+  const at = members.findIndex((m) => m.project_id === projectId && m.user_id === userId);
+  if (at < 0) return false;
+  members.splice(at, 1);
+  return true;
+}
+
+/** The people with a project role. */
+export function projectMembers(core: StoreCore, projectId: string): ProjectMember[] {
+  return state(core).members.filter((m) => m.project_id === projectId);
+}
+
 /** Everyone who may open the project. */
 export function projectPeople(core: StoreCore, project: Project): string[] {
   if (project.personal || project.status === 'draft') return [project.owner_id];

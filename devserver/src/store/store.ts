@@ -12,6 +12,7 @@ import { oauthDomain } from './oauth.ts';
 import { machinesDomain } from './machines.ts';
 import { passkeysDomain } from './passkeys.ts';
 import { peopleDomain } from './people.ts';
+import { presenceDomain } from './project-people.ts';
 import { projectsDomain } from './projects.ts';
 import { sessionTemplatesDomain } from './session-templates.ts';
 import { addSession, appendSessionEvent, sessionsDomain, updateSession } from './sessions.ts';
@@ -30,6 +31,7 @@ export const DOMAINS = [
   workspacesDomain,
   projectsDomain,
   peopleDomain,
+  presenceDomain,
   emailLinksDomain,
   signInDomain,
   oauthDomain,

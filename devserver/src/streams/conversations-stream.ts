@@ -3,6 +3,7 @@ import type { StoreCore } from '../store/core.ts';
 import type { StoreChange, User } from '../store/types.ts';
 import { StreamConnection, type Incoming } from './connection.ts';
 import { conversationById } from '../store/conversations.ts';
+import { noteLeft } from '../store/project-people.ts';
 import { membership } from '../store/workspaces.ts';
 
 /** Who has a conversations stream open, per workspace: that is who is "here". */
@@ -88,5 +89,6 @@ export class ConversationsStream extends StreamConnection {
 
   protected ended(): void {
     this.presence.leave(this.workspaceId, this);
+    if (this.userId && !this.presence.people(this.workspaceId).includes(this.userId)) noteLeft(this.store, this.userId);
   }
 }
