@@ -14,6 +14,7 @@ import { memberRoutes } from './api/members.ts';
 import { meRoutes } from './api/me.ts';
 import { passkeyDevRoutes, passkeyRoutes } from './api/passkeys.ts';
 import { machineRoutes } from './api/machines.ts';
+import { draftRoutes } from './api/drafts.ts';
 import { projectRoutes } from './api/projects.ts';
 import { sessionTemplateRoutes } from './api/session-templates.ts';
 import { sessionRoutes } from './api/sessions.ts';
@@ -108,7 +109,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

@@ -1,5 +1,6 @@
 // What the server does with what a runner reports: its machine coming and going, its agents and the
 // updates of the turns it plays.
+import { applyDraftPart, draftOf } from '../store/drafts.ts';
 import {
   machineOf,
   readAgents,
@@ -97,6 +98,8 @@ const RUNNER_UPDATES = new Set([
   'error',
   'follow_ups',
 ]);
+/** What only the talk of a draft project says: its questions, plans, findings, advice and parts. */
+const COMPOSER_UPDATES = new Set(['composer_question', 'lookup_plan', 'findings', 'advice', 'draft_part']);
 
 const MAX_UPDATE_TEXT = 2 * 1024 * 1024;
 
@@ -115,7 +118,10 @@ export function turnUpdate(store: StoreCore, machine: MachineRecord, sessionId: 
   const session = liveSessionOn(store, machine, sessionId);
   if (!session || typeof raw !== 'object' || raw === null || Array.isArray(raw)) return;
   const u = raw as Record<string, unknown>;
-  if (typeof u.type !== 'string' || !RUNNER_UPDATES.has(u.type)) return;
+  if (typeof u.type !== 'string') return;
+  const composing = COMPOSER_UPDATES.has(u.type);
+  if (!RUNNER_UPDATES.has(u.type) && !composing) return;
+  if (composing && draftOf(store, session.project_id) === undefined) return;
   if (JSON.stringify(u).length > MAX_UPDATE_TEXT) return;
   const record = recordOf(session);
   const work = workOf(store, session.id);
@@ -132,6 +138,8 @@ export function turnUpdate(store: StoreCore, machine: MachineRecord, sessionId: 
     if (typeof u.request_id !== 'string' || options.length === 0) return;
     work.open_ask = { request_id: u.request_id, tool_call_id: String(u.tool_call_id ?? ''), options };
   }
+  // The draft learns a part before the talk says so, so a re-read on that event finds it.
+  if (u.type === 'draft_part' && !applyDraftPart(store, session.project_id, u)) return;
   appendSessionEvent(store, session.id, { update: u });
 
   switch (u.type) {

@@ -9,6 +9,7 @@ import { addedOffer, KNOWN_AGENTS, sessionOptions, type OfferedAgent } from './a
 import { branchExists, commitAll, git, isRepository, mustGit, safeBranch, worktreesOf } from './git.ts';
 import { sessionName } from '../text/session-name.ts';
 import type { StateDir } from './state-dir.ts';
+import { playDraftTurn } from './draft-turn.ts';
 import { keepWhatChanged, playTurn, Stopped, type Update } from './turn.ts';
 
 export const RUNNER_VERSION = '0.1.0';
@@ -30,6 +31,8 @@ interface SessionPlay {
   effort: string | null;
   turns: number;
   base: string | null;
+  /** How far a draft project's talk got; null until this runner plays one of its turns. */
+  draftStage: number | null;
 }
 
 export function machineFacts() {
@@ -159,7 +162,7 @@ export class Runner {
   private play(sessionId: string): SessionPlay {
     let play = this.sessions.get(sessionId);
     if (!play) {
-      play = { controller: null, playing: null, asks: new Map(), mode: 'ask', model: null, effort: null, turns: 0, base: null };
+      play = { controller: null, playing: null, asks: new Map(), mode: 'ask', model: null, effort: null, turns: 0, base: null, draftStage: null };
       this.sessions.set(sessionId, play);
     }
     return play;
@@ -302,6 +305,37 @@ export class Runner {
           send({ type: 'agent_commands', commands: agent.commands });
           if (!session.continues) tell({ type: 'title', session_id: sessionId, title: agentTitle(text) });
         }
+        const answer = (requestId: string) =>
+          new Promise<string | null>((resolve, reject) => {
+            const onAbort = () => {
+              play.asks.delete(requestId);
+              reject(new Stopped());
+            };
+            if (controller.signal.aborted) return onAbort();
+            controller.signal.addEventListener('abort', onAbort, { once: true });
+            play.asks.set(requestId, (optionId) => {
+              play.asks.delete(requestId);
+              controller.signal.removeEventListener('abort', onAbort);
+              resolve(optionId);
+            });
+          });
+        if (session.drafting_project === true) {
+          // A restarted runner takes the talk up at the stage its turn count suggests.
+          const stage = play.draftStage ?? Math.min(Math.max(play.turns - 1, 0), 4);
+          play.draftStage = await playDraftTurn({
+            text,
+            stage: first ? 0 : stage,
+            tag: resumes > 0 ? `${play.turns}r${resumes}` : String(play.turns),
+            agentName: agent.name,
+            asksFirst: play.mode !== 'accept_edits',
+            paceMs: this.options.paceMs,
+            signal: controller.signal,
+            send,
+            answer,
+          });
+          tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
+          return;
+        }
         await playTurn({
           worktree,
           baseCommit: play.base,
@@ -316,20 +350,7 @@ export class Runner {
           paceMs: this.options.paceMs,
           signal: controller.signal,
           send,
-          answer: (requestId) =>
-            new Promise((resolve, reject) => {
-              const onAbort = () => {
-                play.asks.delete(requestId);
-                reject(new Stopped());
-              };
-              if (controller.signal.aborted) return onAbort();
-              controller.signal.addEventListener('abort', onAbort, { once: true });
-              play.asks.set(requestId, (optionId) => {
-                play.asks.delete(requestId);
-                controller.signal.removeEventListener('abort', onAbort);
-                resolve(optionId);
-              });
-            }),
+          answer,
         });
         tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
       } catch (err) {

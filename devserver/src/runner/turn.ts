@@ -37,7 +37,7 @@ export class Stopped extends Error {
   }
 }
 
-function pause(ms: number, signal: AbortSignal): Promise<void> {
+export function pause(ms: number, signal: AbortSignal): Promise<void> {
   if (signal.aborted) return Promise.reject(new Stopped());
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => {

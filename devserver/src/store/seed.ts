@@ -4,6 +4,7 @@ import { addConversation } from './conversations.ts';
 import { appendEvent, eventsOf } from './event-log.ts';
 import { addProjectMember, createProject, setProjectStatus } from './projects.ts';
 import { hashPasswordSync } from './secrets.ts';
+import { seedDrafts } from './seed-drafts.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
 
@@ -152,4 +153,5 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   addConversation(store, northwind.id, [robin.id, tomas.id]);
 
   if (withSessions) seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
+  if (withSessions) seedDrafts(store, robin.id, northwind.id, ago(2 * DAY));
 }

@@ -333,6 +333,8 @@ export function sendTurn(core: StoreCore, session: Session, machine: MachineReco
       model: work.model,
       effort: work.effort,
       mode: work.mode,
+      // The talk of a draft project drafts it rather than changing files.
+      drafting_project: projectById(core, session.project_id)?.status === 'draft',
     },
     text: work.turn.text,
     first: work.turn.first,

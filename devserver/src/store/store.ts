@@ -4,6 +4,7 @@
 import { accountDomain } from './account.ts';
 import { authDomain, issueToken } from './auth.ts';
 import { conversationsDomain, touchConversation } from './conversations.ts';
+import { draftsDomain } from './drafts.ts';
 import { StoreCore, type StoreOptions } from './core.ts';
 import { emailLinksDomain } from './email-links.ts';
 import { eventLogDomain, lastSeq } from './event-log.ts';
@@ -41,6 +42,7 @@ export const DOMAINS = [
   machinesDomain,
   sessionsDomain,
   sessionTemplatesDomain,
+  draftsDomain,
 ];
 
 export class Store extends StoreCore {

@@ -1,6 +1,7 @@
 import { accountMeFields } from './account.ts';
 import { person, userById, userView } from './auth.ts';
 import type { StoreCore } from './core.ts';
+import { draftCounts } from './drafts.ts';
 import { eventsOf, lastSeq } from './event-log.ts';
 import { projectPeople } from './projects.ts';
 import { tasksFromLog } from './tasks.ts';
@@ -75,8 +76,7 @@ export function summaryView(core: StoreCore, project: Project) {
     done: tasks.filter((t) => t.state === 'done').length,
     decisions: count('decision.recorded'),
     references: count('reference.filed') + count('reference.shared'),
-    drafted: 0,
-    still_open: 0,
+    ...draftCounts(core, project.id),
     people: projectPeople(core, project).map((id) => person(core, id)),
     last: log.length ? log[log.length - 1] : null,
   };
