@@ -51,4 +51,52 @@ describe('the demo workspace', () => {
       expect(times).toEqual([...times].sort((a, b) => a - b));
     }
   });
+
+  it('has a second workspace, and projects in every status with their folders and summaries', async () => {
+    const me = (await h.call('GET', '/v1/me', { token })).body;
+    expect(me.workspaces.map((w: any) => [w.name, w.role])).toEqual([
+      ['Northwind Labs', 'admin'],
+      ['Harbor Coffee Co-op', 'member'],
+    ]);
+    const [northwind, harbor] = me.workspaces;
+    const projects = (await h.call('GET', `/v1/workspaces/${northwind.id}/projects`, { token })).body as any[];
+    const byKey = Object.fromEntries(projects.map((p) => [p.key, p]));
+    expect(new Set(projects.map((p) => p.status))).toEqual(new Set(['draft', 'in_progress', 'paused', 'completed', 'archived']));
+    expect(projects.filter((p) => p.personal).map((p) => p.key)).toEqual(['RH']);
+    expect(byKey.WHL.old_keys).toEqual(['WP']);
+    for (const p of projects.filter((p) => p.status !== 'draft')) {
+      expect(p.goal.length).toBeGreaterThan(0);
+      if (p.status !== 'in_progress') expect(Date.parse(p.status_changed_at)).toBeLessThan(Date.now());
+    }
+    // Folders are ones their machines really share.
+    const machines = (await h.call('GET', '/v1/machines', { token })).body as any[];
+    const desk = machines.find((m) => m.id === byKey.STO.repository.machine_id);
+    expect(desk.shares).toContain(byKey.STO.repository.folder);
+    expect(byKey.STO.repository).toMatchObject({ folder: '/home/robin/code/storefront', machine_name: desk.name });
+
+    const summaries = (await h.call('GET', `/v1/workspaces/${northwind.id}/project-summaries`, { token })).body as any[];
+    const of = (key: string) => summaries.find((s) => s.project_id === byKey[key].id);
+    expect(of('BIL')).toMatchObject({ waiting_on_you: 1 });
+    expect(of('STO')).toMatchObject({ review: 1 });
+    expect(of('STO').sessions_running).toBeGreaterThan(0);
+    expect(of('WHL')).toMatchObject({ tasks: 3, done: 3, decisions: 2, references: 1 });
+    expect(of('WHL').last).toMatchObject({ kind: 'project.status_changed', payload: { status: 'completed' } });
+
+    // In the second workspace Robin was added to a closed project two days ago, by someone else.
+    const theirs = (await h.call('GET', `/v1/workspaces/${harbor.id}/projects`, { token })).body as any[];
+    expect(theirs.map((p) => [p.key, p.status])).toEqual([
+      ['COOP', 'in_progress'],
+      ['NEWS', 'paused'],
+    ]);
+    const log = (await h.call('GET', `/v1/projects/${theirs[0].id}/events`, { token })).body.events as any[];
+    const addedRobin = log.find((e) => e.kind === 'project.person_added' && e.payload.person.id === me.user.id);
+    expect(addedRobin.actor.display_name).toBe('Lena Okafor');
+    expect(Date.now() - Date.parse(addedRobin.created_at)).toBeLessThan(14 * 86400_000);
+  });
+
+  it('has open invites waiting', async () => {
+    const invites = (await h.call('GET', `/v1/workspaces/${h.ids().workspace}/invites`, { token })).body;
+    const list = (Array.isArray(invites) ? invites : invites.invites) as any[];
+    expect(list.map((i) => i.email).sort()).toEqual(['kenji@dovrel.test', 'lucia@dovrel.test']);
+  });
 });

@@ -44,7 +44,7 @@ describe('workspaces, projects and the event log', () => {
 
     const summaries = await h.call('GET', `/v1/workspaces/${ids.workspace}/project-summaries`, { token: robin });
     const summary = summaries.body.find((s: any) => s.project_id === ids.storefront);
-    expect(summary).toMatchObject({ tasks: 2, done: 2, ready: 1, decisions: 1, waiting_on_you: 0 });
+    expect(summary).toMatchObject({ tasks: 4, done: 2, ready: 1, decisions: 1, waiting_on_you: 0 });
     expect(summary.last).toMatchObject({ seq: store.last_seq, kind: 'task.claimed' });
     expect(summary.people.map((p: any) => p.display_name)).toContain('Jonas Weber');
   });
@@ -81,8 +81,8 @@ describe('workspaces, projects and the event log', () => {
     expect(log.body.events.map((e: any) => [e.seq, e.kind, e.payload])).toEqual([
       [1, 'project.created', { name: 'Coffee Subscriptions', key: 'CS' }],
       // The colour differs only in case, so it is not a change.
-      [2, 'project.changed', { name: 'Coffee Club', goal: 'Monthly beans.' }],
-      [3, 'project.changed', { key: 'CLUB' }],
+      [2, 'project.changed', { name: 'Coffee Club', goal: 'Monthly beans.', changed: ['name', 'goal'] }],
+      [3, 'project.changed', { key: 'CLUB', from_key: 'CS', changed: ['key'] }],
       [4, 'project.status_changed', { status: 'paused', from: 'in_progress' }],
     ]);
     expect(log.body.events[0].actor).toEqual({ id: ids.people.demo, display_name: 'Robin Hale' });

@@ -120,6 +120,8 @@ export interface Project {
   open_to_workspace: boolean;
   last_seq: number;
   created_at: IsoTime;
+  /** Keys it had before; addresses made with them still open it. */
+  old_keys?: string[];
   [field: string]: unknown;
 }
 
@@ -128,6 +130,13 @@ export interface ProjectSummary {
   waiting_on_you: number;
   review: number;
   sessions_running: number;
+  tasks: number;
+  ready: number;
+  done: number;
+  decisions: number;
+  references: number;
+  drafted: number;
+  still_open: number;
   people: Person[];
   last: Record<string, unknown> | null;
   [field: string]: unknown;

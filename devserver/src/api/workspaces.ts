@@ -49,7 +49,7 @@ export function workspaceRoutes(ctx: ApiContext): Hono {
   app.get('/workspaces/:workspaceId/project-summaries', (c) => {
     const user = signedIn(ctx, c);
     const { workspace } = workspaceFor(store, user.id, c.req.param('workspaceId'));
-    return c.json(visibleProjects(store, user.id, workspace.id).map((p) => summaryView(store, p)));
+    return c.json(visibleProjects(store, user.id, workspace.id).map((p) => summaryView(store, p, user.id)));
   });
 
   app.post('/workspaces/:workspaceId/projects', async (c) => {

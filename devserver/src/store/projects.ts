@@ -2,9 +2,10 @@
 import { badRequest, conflict, forbidden, notFound } from '../http/errors.ts';
 import { defineDomain, type StoreCore } from './core.ts';
 import { appendEvent, openLog } from './event-log.ts';
+import { machineOf } from './machines.ts';
 import { newId } from './secrets.ts';
 import { tasksFromLog } from './tasks.ts';
-import type { Project, ProjectMember, ProjectStatus } from './types.ts';
+import type { Project, ProjectMember, ProjectStatus, Repository } from './types.ts';
 import { membersOf, membership, workspaceFor } from './workspaces.ts';
 
 export const KEY_PATTERN = /^[A-Z0-9]{1,6}$/;
@@ -102,18 +103,70 @@ export function suggestKey(name: string): string {
     .toUpperCase();
 }
 
-function keyTaken(core: StoreCore, workspaceId: string, key: string, except?: string): boolean {
-  return allProjects(core).some((p) => p.workspace_id === workspaceId && p.key === key && p.id !== except);
+/** Keys a project answers to: its own, and the ones it had before. */
+export function keysOf(project: Project): string[] {
+  return [project.key, ...(project.old_keys ?? [])];
+}
+
+/**
+ * Whether another project of the workspace answers to the key, now or from before: an old key
+ * stays with its project so that addresses made with it keep opening that project.
+ */
+function keyTaken(core: StoreCore, workspaceId: string, key: string, except?: string): Project | undefined {
+  return allProjects(core).find((p) => p.workspace_id === workspaceId && p.id !== except && keysOf(p).includes(key));
+}
+
+function refuseTakenKey(core: StoreCore, workspaceId: string, key: string, except?: string): void {
+  const other = keyTaken(core, workspaceId, key, except);
+  if (!other) return;
+  throw conflict(
+    other.key === key
+      ? `Another project here already uses the key ${key}.`
+      : `Another project here used the key ${key} before, and its old addresses still open it. Pick another key.`,
+    'key_taken',
+  );
 }
 
 /** A free key for a project whose creator named none: the suggested one, numbered when taken. */
-function chooseKey(core: StoreCore, workspaceId: string, name: string): string {
+export function chooseKey(core: StoreCore, workspaceId: string, name: string): string {
   const base = suggestKey(name) || 'P';
   if (!keyTaken(core, workspaceId, base)) return base;
   for (let n = 2; ; n++) {
     const key = `${base.slice(0, 6 - String(n).length)}${n}`;
     if (!keyTaken(core, workspaceId, key)) return key;
   }
+}
+
+/**
+ * A project in the workspace by the key in an address: its present key first, else a key it had
+ * before. Only projects the person may open count.
+ */
+export function projectByKey(core: StoreCore, userId: string, workspaceId: string, key: string): Project | undefined {
+  const open = visibleProjects(core, userId, workspaceId);
+  return open.find((p) => p.key === key) ?? open.find((p) => (p.old_keys ?? []).includes(key));
+}
+
+/**
+ * The repository of a new project: a folder that one of the person's machines shares, or a team
+ * machine of this workspace. Anything else is refused before the project is made.
+ */
+export function checkRepository(
+  core: StoreCore,
+  userId: string,
+  workspaceId: string,
+  wanted: { machine_id: string; folder: string },
+): Repository {
+  const machine = machineOf(core, wanted.machine_id);
+  const usable = machine && (machine.workspace_id === null ? machine.owner_id === userId : machine.workspace_id === workspaceId);
+  if (!machine || !usable) throw notFound('That machine does not exist, or it is not yours.');
+  const folder = wanted.folder.length > 1 ? wanted.folder.replace(/\/+$/, '') : wanted.folder;
+  if (!machine.shares.includes(folder)) {
+    throw badRequest(
+      `${machine.name} does not share ${folder}. Share it first with “dovrel machine share ${folder}”.`,
+      'folder_not_shared',
+    );
+  }
+  return { machine_id: machine.id, folder, machine_name: machine.name };
 }
 
 export interface NewProject {
@@ -125,16 +178,25 @@ export interface NewProject {
   open_to_workspace: boolean;
 }
 
-export function createProject(core: StoreCore, userId: string, workspaceId: string, fields: NewProject, at?: string): Project {
+/** What only the server's own callers (the demo seed, drafts) choose: a personal project, or a draft. */
+export interface NewProjectOptions {
+  at?: string;
+  personal?: boolean;
+  status?: 'in_progress' | 'draft';
+}
+
+export function createProject(
+  core: StoreCore,
+  userId: string,
+  workspaceId: string,
+  fields: NewProject,
+  options: NewProjectOptions | string = {},
+): Project {
+  const { at, personal = false, status = 'in_progress' } = typeof options === 'string' ? { at: options } : options;
   const { membership } = workspaceFor(core, userId, workspaceId);
   if (membership.role === 'guest') throw forbidden('A guest cannot start a project. Ask an admin to add you to one.');
-  if (fields.repository) {
-    // Machines arrive with the machine families; until then no folder can be named.
-    throw notFound('That machine does not exist, or it is not yours.');
-  }
-  if (fields.key !== null && keyTaken(core, workspaceId, fields.key)) {
-    throw conflict(`Another project here already uses the key ${fields.key}.`, 'key_taken');
-  }
+  const repository = fields.repository ? checkRepository(core, userId, workspaceId, fields.repository) : null;
+  if (fields.key !== null) refuseTakenKey(core, workspaceId, fields.key);
   const now = at ?? core.now();
   const project: Project = {
     id: newId('p'),
@@ -142,17 +204,18 @@ export function createProject(core: StoreCore, userId: string, workspaceId: stri
     key: fields.key ?? chooseKey(core, workspaceId, fields.name),
     name: fields.name,
     color: fields.color,
-    status: 'in_progress',
+    status,
     status_changed_at: null,
-    personal: false,
+    personal,
     owner_id: userId,
-    repository: null,
+    repository,
     goal: fields.goal ?? '',
-    open_to_workspace: fields.open_to_workspace,
+    open_to_workspace: personal || status === 'draft' ? false : fields.open_to_workspace,
     created_at: now,
+    old_keys: [],
   };
   insertProject(core, project);
-  addProjectMember(core, project.id, userId, 'admin', null);
+  if (!personal && status !== 'draft') addProjectMember(core, project.id, userId, 'admin', null);
   core.emit({ type: 'access', workspace_id: workspaceId });
   appendEvent(core, project.id, 'project.created', userId, { name: project.name, key: project.key }, now);
   return project;
@@ -183,15 +246,19 @@ export function updateProject(core: StoreCore, userId: string, projectId: string
     if (tasks > 0) {
       throw conflict(`${project.key} has ${tasks} task${tasks === 1 ? '' : 's'}, so the key is fixed.`, 'key_fixed');
     }
-    if (keyTaken(core, project.workspace_id, change.key, project.id)) {
-      throw conflict(`Another project here already uses the key ${change.key}.`, 'key_taken');
-    }
+    refuseTakenKey(core, project.workspace_id, change.key, project.id);
   }
   if (change.open_to_workspace !== undefined && project.personal) {
     throw badRequest('A personal project is only yours; it cannot be opened to the workspace.');
   }
   if (change.name !== undefined && change.name !== project.name) payload.name = project.name = change.name;
-  if (change.key !== undefined && change.key !== project.key) payload.key = project.key = change.key;
+  if (change.key !== undefined && change.key !== project.key) {
+    // The old key keeps opening the project; taking a key back drops it from the old ones.
+    const old = project.key;
+    project.old_keys = [...(project.old_keys ?? []).filter((k) => k !== change.key && k !== old), old];
+    payload.key = project.key = change.key;
+    payload.from_key = old;
+  }
   if (change.goal !== undefined && (change.goal ?? '') !== project.goal) {
     project.goal = change.goal ?? '';
     payload.goal = project.goal;
@@ -203,11 +270,12 @@ export function updateProject(core: StoreCore, userId: string, projectId: string
     payload.open_to_workspace = project.open_to_workspace = change.open_to_workspace;
     core.emit({ type: 'access', workspace_id: project.workspace_id });
   }
-  if (Object.keys(payload).length) appendEvent(core, project.id, 'project.changed', userId, payload);
+  const changed = ['name', 'key', 'goal', 'color', 'open_to_workspace'].filter((part) => part in payload);
+  if (changed.length) appendEvent(core, project.id, 'project.changed', userId, { ...payload, changed });
   return project;
 }
 
-export function setProjectStatus(core: StoreCore, userId: string, projectId: string, status: ProjectStatus): void {
+export function setProjectStatus(core: StoreCore, userId: string, projectId: string, status: ProjectStatus, at?: string): void {
   const project = projectFor(core, userId, projectId);
   if (project.status === 'draft') {
     throw conflict('A draft becomes a project when it is created from the composer.', 'draft');
@@ -218,6 +286,6 @@ export function setProjectStatus(core: StoreCore, userId: string, projectId: str
   if (project.status === status) return;
   const from = project.status;
   project.status = status;
-  project.status_changed_at = core.now();
-  appendEvent(core, project.id, 'project.status_changed', userId, { status, from });
+  project.status_changed_at = at ?? core.now();
+  appendEvent(core, project.id, 'project.status_changed', userId, { status, from }, project.status_changed_at);
 }

@@ -72,13 +72,19 @@ function machine(store: StoreCore, owner: User, name: string, online: boolean, l
     runner_version: '0.1.0',
     last_seen_at: new Date(now - lastSeenMin * MINUTE).toISOString(),
     created_at: new Date(now - 20 * 24 * 60 * MINUTE).toISOString(),
-    shares: ['~/code/storefront', '~/code/billing'],
+    shares: [`${homeOf(owner)}/code/storefront`, `${homeOf(owner)}/code/billing`],
     agents: [agent('claude-code', 'sonnet'), agent('codex', 'gpt-5-codex')],
     slots: 1,
     labels: [],
   };
   insertMachine(store, record);
   return record;
+}
+
+/** The home folder a demo person's machine has: "/home/" and their first name, plain. */
+export function homeOf(owner: User): string {
+  const first = owner.display_name.split(' ')[0].normalize('NFKD').replace(/[^A-Za-z0-9]/g, '').toLowerCase();
+  return `/home/${first}`;
 }
 
 /** The branch a session works on, its name cut at a whole word. */
@@ -110,7 +116,7 @@ function addDemoSession(store: StoreCore, log: LogEntry[], d: DemoSession): Sess
     agent: d.agent,
     agent_name: AGENTS[d.agent],
     machine: { id: d.machine.id, name: d.machine.name, online: d.machine.online },
-    folder: '~/code/storefront',
+    folder: `${homeOf(d.owner)}/code/${d.project.key === 'BIL' ? 'billing' : 'storefront'}`,
     branch: branchOf(d.title, id),
     base: 'main',
     branch_state: 'open',
@@ -203,7 +209,8 @@ export interface DemoPeople {
   priya: User;
 }
 
-export function seedSessions(store: StoreCore, people: DemoPeople, storefront: Project, billing: Project): void {
+/** Adds the sessions and the machines they run on; answers the machines by owner's first name. */
+export function seedSessions(store: StoreCore, people: DemoPeople, storefront: Project, billing: Project): Record<'robin' | 'maya' | 'tomas' | 'priya', MachineRecord> {
   const { robin, maya, tomas, priya } = people;
   const robinsDesk = machine(store, robin, 'Robin’s desktop', false, 35);
   const mayasBox = machine(store, maya, 'Maya’s workstation', true, 0);
@@ -407,4 +414,5 @@ export function seedSessions(store: StoreCore, people: DemoPeople, storefront: P
   for (const e of log.sort((a, b) => b.minutes - a.minutes)) {
     appendEvent(store, e.project.id, e.kind, e.actor, e.payload, new Date(now - e.minutes * MINUTE).toISOString());
   }
+  return { robin: robinsDesk, maya: mayasBox, tomas: tomasBox, priya: priyasBox };
 }

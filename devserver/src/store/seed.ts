@@ -5,13 +5,17 @@ import { appendEvent, eventsOf } from './event-log.ts';
 import { addProjectMember, createProject, setProjectStatus } from './projects.ts';
 import { hashPasswordSync } from './secrets.ts';
 import { seedDrafts } from './seed-drafts.ts';
+import { seedMoreProjects } from './seed-projects.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
 
 export const DEMO_EMAIL = 'demo@dovrel.test';
 export const DEFAULT_DEMO_PASSWORD = 'dore-demo-2026';
 
-/** `demo` is the whole living workspace; `team` is its people and projects without sessions or machines. */
+/**
+ * `demo` is the whole living workspace and a second one; `team` is Northwind's people and first three
+ * projects, without sessions, machines or the rest.
+ */
 export type SeedName = 'empty' | 'team' | 'demo';
 export const SEED_NAMES: readonly SeedName[] = ['empty', 'team', 'demo'];
 
@@ -152,6 +156,8 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   addConversation(store, northwind.id, [robin.id, maya.id]);
   addConversation(store, northwind.id, [robin.id, tomas.id]);
 
-  if (withSessions) seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
-  if (withSessions) seedDrafts(store, robin.id, northwind.id, ago(2 * DAY));
+  if (!withSessions) return;
+  const machines = seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
+  seedDrafts(store, robin.id, northwind.id, ago(2 * DAY));
+  seedMoreProjects(store, { robin, maya, tomas, priya, jonas, northwindId: northwind.id, storefront, billing, passwordHash: hash }, machines);
 }

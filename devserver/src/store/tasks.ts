@@ -6,6 +6,10 @@ export interface LoggedTask {
   number: number;
   title: string;
   state: string;
+  /** Numbers of the tasks it waits for. */
+  needs?: number[];
+  /** Who a blocked task waits on. */
+  blocked_on?: string | null;
 }
 
 /** Task titles and states by number, from the project's task events. */
@@ -19,12 +23,22 @@ export function tasksFromLog(core: StoreCore, projectId: string): Map<number, Lo
     const task = tasks.get(number) ?? { number, title: title ?? `Task ${number}`, state: 'open' };
     if (title) task.title = title;
     const state = event.kind.slice('task.'.length);
+    if (Array.isArray(event.payload.needs)) task.needs = event.payload.needs.filter((n): n is number => typeof n === 'number');
     if (['completed', 'cancelled', 'failed'].includes(state)) task.state = 'done';
+    else if (state === 'blocked') task.state = 'blocked';
     else if (['claimed', 'renewed'].includes(state)) task.state = 'claimed';
-    else if (['reopened', 'released', 'created', 'ready', 'lease_expired', 'unblocked'].includes(state)) {
-      task.state = state === 'created' && event.payload.needs && (event.payload.needs as unknown[]).length ? 'waiting' : 'ready';
+    else if (['reopened', 'released', 'created', 'ready', 'lease_expired', 'unblocked', 'needs'].includes(state)) {
+      task.state = task.needs?.length ? 'waiting' : 'ready';
     }
+    if (state === 'blocked') {
+      const on = event.payload.person_id ?? (event.payload.person as { id?: unknown } | undefined)?.id;
+      task.blocked_on = typeof on === 'string' ? on : null;
+    } else if (task.state !== 'blocked') task.blocked_on = null;
     tasks.set(number, task);
+  }
+  // A task that waited on others is ready once every task it needs is done.
+  for (const task of tasks.values()) {
+    if (task.state === 'waiting' && task.needs!.every((n) => tasks.get(n)?.state === 'done')) task.state = 'ready';
   }
   return tasks;
 }

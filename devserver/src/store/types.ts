@@ -56,6 +56,8 @@ export interface Project {
   goal: string;
   open_to_workspace: boolean;
   created_at: string;
+  /** Keys it had before, newest last: addresses made with them still open it. */
+  old_keys?: string[];
 }
 
 export interface ProjectMember {

@@ -3,7 +3,9 @@ import { person, userById, userView } from './auth.ts';
 import type { StoreCore } from './core.ts';
 import { draftCounts } from './drafts.ts';
 import { eventsOf, lastSeq } from './event-log.ts';
+import { machineOf } from './machines.ts';
 import { projectPeople } from './projects.ts';
+import { allSessions, recordOf } from './sessions.ts';
 import { tasksFromLog } from './tasks.ts';
 import type { Project, User } from './types.ts';
 import { membersOf, membership, workspaceById, workspacesOf } from './workspaces.ts';
@@ -46,11 +48,16 @@ export function projectView(core: StoreCore, project: Project) {
     status: project.status,
     status_changed_at: project.status_changed_at,
     personal: project.personal,
-    repository: project.repository,
+    repository: project.repository && {
+      ...project.repository,
+      // A renamed machine shows its new name.
+      machine_name: machineOf(core, project.repository.machine_id)?.name ?? project.repository.machine_name,
+    },
     goal: project.goal,
     open_to_workspace: project.open_to_workspace,
     last_seq: lastSeq(core, project.id),
     created_at: project.created_at,
+    old_keys: [...(project.old_keys ?? [])],
   };
 }
 
@@ -62,20 +69,46 @@ export function memberView(core: StoreCore, workspaceId: string) {
   }));
 }
 
-export function summaryView(core: StoreCore, project: Project) {
+const REFERENCE_IN = new Set(['reference.filed', 'reference.shared']);
+const REFERENCE_OUT = new Set(['reference.removed', 'reference.deleted']);
+
+/**
+ * What a project card and the switcher show, counted from the project's tasks, sessions and log as
+ * the reader sees them: what waits on the reader is theirs alone.
+ */
+export function summaryView(core: StoreCore, project: Project, readerId: string) {
   const log = eventsOf(core, project.id);
   const tasks = [...tasksFromLog(core, project.id).values()];
-  const count = (kind: string) => log.filter((e) => e.kind === kind).length;
+  const sessions = allSessions(core)
+    .filter((s) => s.project_id === project.id)
+    .map(recordOf);
+  const mine = sessions.filter((s) => s.owner.id === readerId);
+  let decisions = 0;
+  let references = 0;
+  for (const e of log) {
+    if (e.kind === 'decision.recorded') decisions++;
+    else if (e.kind === 'decision.removed') decisions = Math.max(0, decisions - 1);
+    else if (REFERENCE_IN.has(e.kind)) references++;
+    else if (REFERENCE_OUT.has(e.kind)) references = Math.max(0, references - 1);
+  }
   return {
     project_id: project.id,
-    waiting_on_you: 0,
-    review: 0,
-    sessions_running: 0,
-    tasks: tasks.filter((t) => t.state !== 'done').length,
+    // The reader's sessions asking for an answer, and tasks blocked on the reader.
+    waiting_on_you:
+      mine.filter((s) => s.state === 'waiting_on_you').length +
+      tasks.filter((t) => t.state === 'blocked' && t.blocked_on === readerId).length,
+    // The reader's sessions whose changes are on their branch, waiting to be reviewed and merged.
+    review: mine.filter(
+      (s) => (s.state === 'idle' || s.state === 'ended') && s.branch_state === 'open' && s.added + s.removed > 0,
+    ).length,
+    sessions_running: sessions.filter((s) => s.state === 'starting' || s.state === 'running').length,
+    // Every task the project has made: the number that fixes its key.
+    tasks: tasks.length,
     ready: tasks.filter((t) => t.state === 'ready').length,
     done: tasks.filter((t) => t.state === 'done').length,
-    decisions: count('decision.recorded'),
-    references: count('reference.filed') + count('reference.shared'),
+    decisions,
+    references,
+    // What a draft holds so far: its drafted tasks and open questions.
     ...draftCounts(core, project.id),
     people: projectPeople(core, project).map((id) => person(core, id)),
     last: log.length ? log[log.length - 1] : null,
