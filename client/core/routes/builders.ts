@@ -11,6 +11,8 @@ export const routes = {
   auth: () => '/sign-in',
   workspace: (slug: string) => ws(slug),
   projects: (slug: string) => `${ws(slug)}/projects`,
+  /** The first run at a step: "machine", "agent", "people", "project" or "ready". */
+  setup: (slug: string, step: string) => `${ws(slug)}?setup=${encodeURIComponent(step)}`,
   inbox: (slug: string, projectKey?: string) => `${ws(slug)}/inbox${projectKey ? `/${enc(projectKey)}` : ''}`,
   settings: (slug: string, page: SettingsPage = defaultSettingsPage) => `${ws(slug)}/settings/${page}`,
   projectSettings,

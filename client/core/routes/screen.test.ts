@@ -79,6 +79,17 @@ describe('choosing the screen', () => {
     expect(choice.replace).toBe(replace);
   });
 
+  it.each([
+    ['?setup=agent', [project('STO')], true, { kind: 'first-run', step: 'agent' }],
+    ['?setup=workspace', [], false, { kind: 'first-run', step: 'machine' }],
+    ['?setup=ready&x=1', [project('STO')], false, { kind: 'first-run', step: 'ready' }],
+    ['?setup=nonsense', [project('STO')], false, { kind: 'loading' }],
+  ])('the workspace route with %s resumes the first run at that step, projects or skip aside', (search, projects, skipped, screen) => {
+    const choice = choose('/w/acme', loaded(...projects), choices({ firstRunSkipped: () => skipped }), search);
+    expect(choice.screen).toEqual(screen);
+    if (screen.kind === 'first-run') expect(choice.replace).toBeUndefined();
+  });
+
   it('says an unknown project does not exist, and opens a draft in its composer whatever the tab', () => {
     expect(choose('/w/acme/p/NOPE/tasks', loaded(project('STO'))).screen).toEqual({ kind: 'no-such-project' });
     const draft = project('DRA', { status: 'draft' });

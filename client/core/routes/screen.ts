@@ -60,12 +60,26 @@ export type ProjectView =
   | { view: 'context'; item?: string }
   | { view: 'history' };
 
+/** The steps of the first run that an address can ask for with "?setup=<step>". */
+export const SETUP_STEPS = ['machine', 'agent', 'people', 'project', 'ready'] as const;
+export type SetupStep = (typeof SETUP_STEPS)[number];
+
+/**
+ * The first-run step the query asks for, or null. A request for the workspace step starts at the
+ * machine step: the workspace exists once the address names it.
+ */
+export function setupStep(search: string): SetupStep | null {
+  const value = new URLSearchParams(search.startsWith('?') ? search.slice(1) : search).get('setup');
+  if (value === 'workspace') return 'machine';
+  return (SETUP_STEPS as readonly string[]).includes(value ?? '') ? (value as SetupStep) : null;
+}
+
 export type Screen =
   | { kind: 'workspace-setup' }
   | { kind: 'opening' }
   | { kind: 'loading' }
   | { kind: 'workspace-failed'; message: string }
-  | { kind: 'first-run' }
+  | { kind: 'first-run'; step?: SetupStep }
   | { kind: 'projects' }
   | { kind: 'inbox'; projectKey?: string }
   | { kind: 'connect'; code: string }
@@ -193,6 +207,10 @@ export function chooseScreen(input: ScreenInput): ScreenChoice {
 
   switch (route.name) {
     case 'workspace': {
+      // A step asked for by the address (the set-up card's "Open", or the guide keeping its place)
+      // opens the guide whatever the projects and the skip say.
+      const step = setupStep(input.search ?? '');
+      if (step) return choice({ kind: 'first-run', step });
       const first = firstTeamProject(projects);
       if (first) return choice({ kind: 'loading' }, routes.project(workspace.slug, first.key));
       if (choices.firstRunSkipped(workspace.id)) return choice({ kind: 'projects' }, routes.projects(workspace.slug));
