@@ -30,7 +30,7 @@ export function AppFrame({ me }: { me: Me }) {
   const search = useSearch();
   const slug = 'slug' in route ? route.slug : null;
   const named = me.workspaces.find((w) => w.slug === slug) ?? null;
-  const { load, inbox } = useWorkspaceData(named?.id ?? null);
+  const { load, inbox, reloadProjects } = useWorkspaceData(named?.id ?? null);
   const choice = chooseScreen({
     route,
     me,
@@ -57,7 +57,7 @@ export function AppFrame({ me }: { me: Me }) {
 
   if (screen.kind === 'workspace-setup' || screen.kind === 'first-run') {
     const projects = load.state === 'ready' ? load.projects : null;
-    return <RegisteredFullScreen which={screen.kind} me={me} workspace={workspace} projects={projects} />;
+    return <RegisteredFullScreen which={screen.kind} me={me} workspace={workspace} projects={projects} reloadProjects={reloadProjects} />;
   }
   if (screen.kind === 'connect') return <FullPage title="Connect this browser" />;
   if (!workspace || screen.kind === 'opening') return <FullPage state={screenTexts.opening} />;

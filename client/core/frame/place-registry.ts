@@ -37,6 +37,8 @@ export interface FullScreenProps {
   workspace: Workspace | null;
   /** The workspace's projects once loaded; null before or without a workspace. */
   projects: Project[] | null;
+  /** Reads the workspace's projects again; settles once they are in. */
+  reloadProjects?: () => Promise<void>;
 }
 
 export type FullScreenKey = 'workspace-setup' | 'first-run';

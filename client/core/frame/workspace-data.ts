@@ -21,7 +21,7 @@ interface Held<T> {
   value: T;
 }
 
-export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceLoad; inbox: InboxAnswer | null; reloadProjects: () => void } {
+export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceLoad; inbox: InboxAnswer | null; reloadProjects: () => Promise<void> } {
   const [held, setHeld] = useState<Held<WorkspaceLoad>>({ id: null, value: { state: 'loading' } });
   const [heldInbox, setHeldInbox] = useState<Held<InboxAnswer | null>>({ id: null, value: null });
   // Another workspace's data is never shown for this one, not even for the render before the
@@ -35,8 +35,8 @@ export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceL
   current.current = workspaceId;
 
   // The stream's project changes reload the projects and members together.
-  const readProjects = useCallback((id: string) => {
-    Promise.all([api.projects(id), api.members(id)]).then(
+  const readProjects = useCallback((id: string): Promise<void> => {
+    return Promise.all([api.projects(id), api.members(id)]).then(
       ([projects, members]) => {
         if (current.current === id) setLoad(id, (old) => (old.state === 'ready' ? { state: 'ready', projects, members: members as Member[] } : old));
       },
@@ -69,8 +69,9 @@ export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceL
     return watchWorkspace(workspaceId, { reloadInbox: () => readInbox(workspaceId), reloadProjects: () => readProjects(workspaceId) });
   }, [workspaceId, readInbox, readProjects, setLoad]);
 
-  const reloadProjects = useCallback(() => {
-    if (current.current) readProjects(current.current);
+  /** Settles once the projects are read again (or could not be). */
+  const reloadProjects = useCallback((): Promise<void> => {
+    return current.current ? readProjects(current.current) : Promise.resolve();
   }, [readProjects]);
 
   return { load, inbox, reloadProjects };

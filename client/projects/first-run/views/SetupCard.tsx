@@ -53,7 +53,7 @@ export function SetupCard({ workspace, projects }: SetupCardProps) {
       <header className="fr-card-head">
         <h2>Finish setting up</h2>
         <span className="fr-card-count">{`${done} of ${STEPS.length}`}</span>
-        <button type="button" className="btn ghost sm icon" aria-label="Close" title="Close" onClick={close}>
+        <button type="button" className="icon-btn" aria-label="Close" title="Close" onClick={close}>
           <X size={14} aria-hidden />
         </button>
       </header>
