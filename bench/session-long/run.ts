@@ -4,6 +4,7 @@
 // page by page upwards, and what a key in the composer costs until its frame is painted, quiet and
 // while events stream at 200 per second (main-thread work from a Chromium trace, and wall time).
 import type { CDPSession, Page } from '@playwright/test';
+import { TAIL_EVENTS } from '../../client/agents/sessions/fold/back-fill.ts';
 import { PAGE_PROBES } from './page-probes.ts';
 import { startBench, type Seeded } from './setup.ts';
 import { busyTime, longestTask, startTrace, stopTrace, type Task } from './trace.ts';
@@ -103,16 +104,17 @@ async function measure(page: Page, s: Seeded): Promise<Figures> {
     whole.push(opened.whole);
   }
   await page.waitForTimeout(500);
-  // What the server's answer alone costs the page: the request, reading the body and parsing it.
+  // What the server's answer alone costs the page: the request the page makes (its latest events),
+  // reading the body and parsing it.
   const answer: number[] = [];
   for (let i = 0; i < OPENS; i++) {
     answer.push(
-      await page.evaluate(async (id) => {
+      await page.evaluate(async ([id, tail]) => {
         const start = performance.now();
-        const res = await fetch(`/v1/sessions/${id}`, { headers: { Authorization: `Bearer ${localStorage.getItem('dovrel.token')}` } });
+        const res = await fetch(`/v1/sessions/${id}?tail=${tail}`, { headers: { Authorization: `Bearer ${localStorage.getItem('dovrel.token')}` } });
         JSON.parse(await res.text());
         return performance.now() - start;
-      }, s.id),
+      }, [s.id, TAIL_EVENTS] as const),
     );
   }
   await page.waitForTimeout(500);

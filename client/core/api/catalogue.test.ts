@@ -32,7 +32,7 @@ machines teamMachines machineActivity runnerInstaller mailInstaller newJoinToken
 removeTeamMachine renameMachine removeMachine checkAgent addAgent changeAgent recheckAgent removeAgent lookForAgents
 sharedFiles sharedBranches
 sessions recentSessions sessionTemplates saveSessionTemplate changeSessionTemplate deleteSessionTemplate startSession
-session prompt queue sendQueuedNow coordinatorAnswer answer setAgentOption setAudience renameSession sessionFiles
+session sessionEventsBefore prompt queue sendQueuedNow coordinatorAnswer answer setAgentOption setAudience renameSession sessionFiles
 cancel endSession continueSession discardSession pullWatch stopWatching watchMore sessionBranch mergeSession
 sessionSecretRequests
 review reviewViewed reviewComment reviewResolve askForChanges askForPullRequest
@@ -304,6 +304,9 @@ const rows: Row[] = [
   ['startSession', (a) => a.startSession(P, { prompt: 'Go', machine_id: M, agent: 'claude', folder: '' }), 'POST', '/v1/projects/p1/sessions', { prompt: 'Go', machine_id: 'm1', agent: 'claude', folder: '', environment: 'dev', task_number: null, audience: null, attachments: [] }],
   ['startSession', (a) => a.startSession(P, { prompt: 'Go', machine_id: M, agent: 'codex', folder: '/src', environment: 'prod', task_number: 7, audience: 'project', model: 'big', attachments: [{ kind: 'image', data: 'QQ==' }, { kind: 'file', name: 'a.txt', data: 'Qg==' }, { kind: 'path', path: 'src/a.ts' }], coordinator: true, looking: 'Tasks' }), 'POST', '/v1/projects/p1/sessions', { prompt: 'Go', machine_id: 'm1', agent: 'codex', folder: '/src', environment: 'prod', task_number: 7, audience: 'project', model: 'big', coordinator: true, looking: 'Tasks', attachments: [{ kind: 'image', name: 'pasted-image.png', mime: 'application/octet-stream', data: 'QQ==' }, { kind: 'file', name: 'a.txt', mime: 'application/octet-stream', data: 'Qg==' }, { kind: 'path', path: 'src/a.ts' }] }],
   ['session', (a) => a.session(S), 'GET', '/v1/sessions/s1'],
+  ['session', (a) => a.session(S, 1500), 'GET', '/v1/sessions/s1?tail=1500'],
+  ['sessionEventsBefore', (a) => a.sessionEventsBefore(S, 4001), 'GET', '/v1/sessions/s1/events?before=4001&limit=2000'],
+  ['sessionEventsBefore', (a) => a.sessionEventsBefore(S, 12, 5), 'GET', '/v1/sessions/s1/events?before=12&limit=5'],
   ['prompt', (a) => a.prompt(S, { text: 'More' }), 'POST', '/v1/sessions/s1/prompt', { text: 'More', attachments: [] }],
   ['prompt', (a) => a.prompt(S, { text: 'Look', looking: 'Canvas', attachments: [{ kind: 'file', data: 'eA==', mime: 'text/plain' }] }), 'POST', '/v1/sessions/s1/prompt', { text: 'Look', looking: 'Canvas', attachments: [{ kind: 'file', name: 'file', mime: 'text/plain', data: 'eA==' }] }],
   ['queue', (a) => a.queue(S, 'Then this'), 'POST', '/v1/sessions/s1/queue', { text: 'Then this', attachments: [] }],
@@ -397,12 +400,12 @@ const rows: Row[] = [
 
 describe('the api catalogue', () => {
   it('has exactly the listed methods, each defined once', () => {
-    expect(NAMES).toHaveLength(235);
-    expect(new Set(NAMES).size).toBe(235);
+    expect(NAMES).toHaveLength(236);
+    expect(new Set(NAMES).size).toBe(236);
     expect(Object.keys(api).sort()).toEqual([...NAMES].sort());
     const perFamily = Object.values(callFamilies).flatMap((family) => Object.keys(family));
-    expect(perFamily).toHaveLength(234); // all but oauthStart, which makes no request
-    expect(new Set(perFamily).size).toBe(234);
+    expect(perFamily).toHaveLength(235); // all but oauthStart, which makes no request
+    expect(new Set(perFamily).size).toBe(235);
   });
 
   it('has a case below for every method that sends a request', () => {

@@ -1,6 +1,6 @@
 // Agent sessions: starting, steering, watching, merging, and the review of their changes.
 import { del, get, patch, post, query } from './call.ts';
-import type { Answer, NewId, SessionDetail, SessionList } from './types.ts';
+import type { Answer, NewId, SessionDetail, SessionEventPage, SessionList } from './types.ts';
 
 export type Attachment =
   | { kind: 'image' | 'file'; name?: string; mime?: string; data: string }
@@ -57,6 +57,9 @@ export interface ReviewCommentInput {
   ask_agent: boolean;
 }
 
+/** Events per page when a long session is read in pieces. */
+export const SESSION_EVENTS_PAGE = 2000;
+
 export const PASTED_IMAGE_NAME = 'pasted-image.png';
 export const NAMELESS_FILE_NAME = 'file';
 export const DEFAULT_MEDIA_TYPE = 'application/octet-stream';
@@ -96,7 +99,14 @@ export const sessionCalls = {
       audience: input.audience ?? null,
       attachments: normaliseAttachments(input.attachments),
     }),
-  session: (sessionId: string) => get<SessionDetail>(session(sessionId)),
+  /**
+   * The session and its events; with `tail`, only its latest events (from a prompt where one is
+   * near) and `older` when earlier ones exist, read with `sessionEventsBefore`.
+   */
+  session: (sessionId: string, tail?: number) => get<SessionDetail>(`${session(sessionId)}${query({ tail })}`),
+  /** Up to `limit` events just before `before`, oldest first, and whether earlier ones exist. */
+  sessionEventsBefore: (sessionId: string, before: number, limit: number = SESSION_EVENTS_PAGE) =>
+    get<SessionEventPage>(`${session(sessionId)}/events${query({ before, limit })}`),
   prompt: (sessionId: string, input: SessionPrompt) =>
     post(`${session(sessionId)}/prompt`, {
       text: input.text,

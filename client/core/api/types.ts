@@ -166,7 +166,15 @@ export interface SessionList extends Loaded {
 export interface SessionDetail {
   session: Record<string, unknown>;
   events: unknown[];
+  /** Only when asked for a tail: earlier events exist. */
+  older?: boolean;
   [field: string]: unknown;
+}
+
+export interface SessionEventPage {
+  /** Oldest first. */
+  events: unknown[];
+  older: boolean;
 }
 
 export interface ProjectPeople extends Loaded {

@@ -88,4 +88,52 @@ describe('following a session', () => {
     expect(records.map((r) => r.state)).toEqual(['idle', 'ended']);
     stop();
   });
+
+  it('asks for the latest events when told to, and hands over a reader of earlier pages that tries again after a failure', async () => {
+    const tails: (number | undefined)[] = [];
+    const pages: number[] = [];
+    let failures = 1;
+    let earlier: ((before: number) => Promise<{ events: { seq: number }[]; older: boolean }>) | null | undefined;
+    let cursor = -1;
+    server.onConnection = (c) => void c.hello.then((hello) => ((cursor = Number(hello.after)), c.send({ type: 'caught_up' })));
+    const stop = openSessionFollow<Record_>(
+      's1',
+      { onLoaded: (_s, _e, read) => (earlier = read), onEvent: () => {}, onSession: () => {}, onStatus: () => {} },
+      {
+        WebSocket,
+        address: server.address,
+        tail: 2,
+        load: async (_id, tail) => {
+          tails.push(tail);
+          return { session: { id: 's1', state: 'idle', title: 'T' }, events: [{ seq: 9, update: { type: 'prompt', text: 'hi' } }, { seq: 10 }], older: true };
+        },
+        loadEarlier: async (_id, before) => {
+          pages.push(before);
+          if (failures-- > 0) throw new Error('no answer');
+          return { events: [{ seq: before - 1 }], older: false };
+        },
+      },
+    );
+    await until(() => earlier !== undefined && cursor >= 0, 'the first answer and the stream');
+    expect(tails).toEqual([2]);
+    // The stream goes on from the last of the latest events.
+    expect(cursor).toBe(10);
+    const page = await earlier!(9);
+    expect(page).toEqual({ events: [{ seq: 8 }], older: false });
+    expect(pages).toEqual([9, 9]);
+    stop();
+  });
+
+  it('gives no reader of earlier pages when the answer holds every event', async () => {
+    server.onConnection = (c) => void c.hello.then(() => c.send({ type: 'caught_up' }));
+    let earlier: unknown = undefined;
+    const stop = openSessionFollow<Record_>(
+      's1',
+      { onLoaded: (_s, _e, read) => (earlier = read), onEvent: () => {}, onSession: () => {}, onStatus: () => {} },
+      { WebSocket, address: server.address, tail: 2, load: async () => ({ session: { id: 's1', state: 'idle', title: 'T' }, events: [{ seq: 1 }] }) },
+    );
+    await until(() => earlier !== undefined, 'the first answer');
+    expect(earlier).toBeNull();
+    stop();
+  });
 });

@@ -2,12 +2,15 @@ import { Hono, type Context } from 'hono';
 import { badRequest } from '../http/errors.ts';
 import { bool, int, list, nullable, object, optional, text, type Check } from '../http/schema.ts';
 import { machineOf, runnerLink } from '../store/machines.ts';
-import { answer, type Attached, type Audience, cancel, continueSession, discardSession, endSession, listItems, openSession, ownSession, prompt, queue, recentSessions, recordOf, rename, sessionEventsOf, setAgentOption, setAudience, startSession, TITLE_MAX } from '../store/sessions.ts';
-import { noContent, readBody, signedIn, type ApiContext, type BodyLimit } from './context.ts';
+import { answer, type Attached, type Audience, cancel, continueSession, discardSession, endSession, listItems, openSession, ownSession, prompt, queue, recentSessions, recordOf, rename, sessionEventsBefore, sessionEventsOf, sessionEventsTail, setAgentOption, setAudience, startSession, TITLE_MAX } from '../store/sessions.ts';
+import { noContent, queryInt, readBody, signedIn, type ApiContext, type BodyLimit } from './context.ts';
 import { lastSeq } from '../store/event-log.ts';
 import { projectFor } from '../store/projects.ts';
 
 const PROMPT_MAX = 64_000;
+// Pages of a session's events: enough to fill in a long log in a few dozen requests.
+const EVENTS_PAGE = 500;
+const EVENTS_PAGE_MAX = 10_000;
 // An agent takes its words as program arguments and lines, where a NUL character cannot go.
 const promptText = (what: string) =>
   text({ min: 1, max: PROMPT_MAX, pattern: /^[^\0]*$/, patternMessage: `${what} holds a NUL character, which the agent cannot take. Take it out and send it again.` });
@@ -133,10 +136,23 @@ export function sessionRoutes(ctx: ApiContext): Hono {
     return c.json(recordOf(session), 201);
   });
 
+  // With "tail", only the latest events (from a prompt where one is near) and whether older ones
+  // exist; the page draws those first and reads the rest in pages below.
   app.get('/sessions/:sessionId', (c) => {
     const user = signedIn(ctx, c);
     const session = openSession(store, user.id, c.req.param('sessionId'));
-    return c.json({ session: recordOf(session), events: sessionEventsOf(store, session.id) });
+    const tail = queryInt(c, 'tail', null, 0, Number.MAX_SAFE_INTEGER);
+    if (tail === null) return c.json({ session: recordOf(session), events: sessionEventsOf(store, session.id) });
+    const page = sessionEventsTail(store, session.id, tail);
+    return c.json({ session: recordOf(session), events: page.events, older: page.older });
+  });
+
+  app.get('/sessions/:sessionId/events', (c) => {
+    const user = signedIn(ctx, c);
+    const session = openSession(store, user.id, c.req.param('sessionId'));
+    const before = queryInt(c, 'before', null, 1, Number.MAX_SAFE_INTEGER);
+    const limit = queryInt(c, 'limit', EVENTS_PAGE, 1, EVENTS_PAGE_MAX)!;
+    return c.json(sessionEventsBefore(store, session.id, before, limit));
   });
 
   app.post('/sessions/:sessionId/prompt', async (c) => {

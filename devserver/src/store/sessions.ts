@@ -98,6 +98,50 @@ export function sessionEventsOf(core: StoreCore, sessionId: string): readonly Se
   return state(core).events.get(sessionId) ?? [];
 }
 
+/** A run of a session's events, oldest first, and whether earlier ones exist. */
+export interface SessionEventPage {
+  events: SessionEvent[];
+  older: boolean;
+}
+
+/** The index of the first event whose seq is at least `seq` (the log is in seq order). */
+function indexOfSeq(log: readonly SessionEvent[], seq: number): number {
+  let lo = 0;
+  let hi = log.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (log[mid].seq < seq) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+const isPrompt = (event: SessionEvent): boolean => (event.update as { type?: unknown } | undefined)?.type === 'prompt';
+
+/**
+ * The latest events of a session, for a page that draws its end first: from the first prompt among
+ * the last `count` events, so the page opens on a whole turn, else simply the last `count`.
+ */
+export function sessionEventsTail(core: StoreCore, sessionId: string, count: number): SessionEventPage {
+  const log = sessionEventsOf(core, sessionId);
+  let from = Math.max(0, log.length - count);
+  for (let i = from; i < log.length; i++) {
+    if (isPrompt(log[i])) {
+      from = i;
+      break;
+    }
+  }
+  return { events: log.slice(from), older: from > 0 };
+}
+
+/** Up to `limit` events just before `before` (before the end when null), oldest first. */
+export function sessionEventsBefore(core: StoreCore, sessionId: string, before: number | null, limit: number): SessionEventPage {
+  const log = sessionEventsOf(core, sessionId);
+  const end = before === null ? log.length : indexOfSeq(log, before);
+  const from = Math.max(0, end - limit);
+  return { events: log.slice(from, end), older: from > 0 };
+}
+
 /** Adds a session record (the stream side); startSession is how people start one. */
 export function addSession(core: StoreCore, session: Session): void {
   state(core).sessions.set(session.id, session);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { backFill, tailStart, type Slicer } from './back-fill.ts';
+import { backFill, tailStart, type EarlierPage, type Slicer } from './back-fill.ts';
 import { foldEvents } from './fold.ts';
 import type { Item, SessionEvent } from './types.ts';
 
@@ -107,6 +107,71 @@ describe('backFill', () => {
     hand.runOne();
     fill.cancel();
     expect(hand.tasks).toHaveLength(0);
+    expect(done).toBe(false);
+  });
+
+  it('reads the earlier events page by page after the latest are drawn, and folds the whole log as one', async () => {
+    const events = turns(300);
+    const start = tailStart(events, 50);
+    const asked: number[] = [];
+    // The server's pages: up to 70 events just before a seq, oldest first.
+    const earlier = async (before: number): Promise<EarlierPage> => {
+      asked.push(before);
+      const end = events.findIndex((e) => e.seq >= before);
+      const from = Math.max(0, end - 70);
+      return { events: events.slice(from, end), older: from > 0 };
+    };
+    const hand = handSlicer();
+    let whole: ReturnType<typeof foldEvents> | null = null;
+    const fill = backFill(events.slice(start), { slicer: hand.slicer, earlier, onDone: (w) => (whole = w) });
+
+    expect(fill.done).toBe(false);
+    expect(promptTexts(fill.shown.items).at(-1)).toBe('Turn 299');
+    expect(promptTexts(fill.shown.items)).not.toContain('Turn 0');
+    // Nothing is asked for before the latest events had their frame.
+    expect(asked).toEqual([]);
+    hand.runOne();
+    const streamed: SessionEvent = { seq: events.length + 1, created_at: at(events.length + 1), update: { type: 'agent_text', text: 'streamed' } };
+    expect(fill.add(streamed)).toBe(true);
+    for (let turnsLeft = 1000; !whole && turnsLeft > 0; turnsLeft--) {
+      await Promise.resolve();
+      if (hand.tasks.length) hand.runOne();
+    }
+    expect(asked[0]).toBe(events[start].seq);
+    expect(asked).toHaveLength(Math.ceil(start / 70));
+    expect(whole).toEqual(foldEvents([...events, streamed]));
+    expect(fill.shown).toBe(whole);
+  });
+
+  it('keeps what it has when a page gives nothing, and stops reading when cancelled', async () => {
+    const events = turns(20);
+    const hand = handSlicer();
+    let whole: ReturnType<typeof foldEvents> | null = null;
+    // A page that claims older events yet holds none must not be asked for again and again.
+    const fill = backFill(events.slice(100), { slicer: hand.slicer, earlier: async () => ({ events: [], older: true }), onDone: (w) => (whole = w) });
+    hand.runOne();
+    for (let i = 0; i < 20 && !whole; i++) {
+      await Promise.resolve();
+      if (hand.tasks.length) hand.runOne();
+    }
+    expect(whole).toEqual(foldEvents(events.slice(100)));
+    expect(fill.done).toBe(true);
+
+    // Cancelled while a page is on its way: the page is dropped and nothing more runs.
+    const second = handSlicer();
+    let answer: (page: EarlierPage) => void = () => undefined;
+    let done = false;
+    const other = backFill(events.slice(100), {
+      slicer: second.slicer,
+      earlier: () => new Promise((resolve) => (answer = resolve)),
+      onDone: () => (done = true),
+    });
+    second.runOne();
+    other.cancel();
+    answer({ events: events.slice(0, 100), older: false });
+    await Promise.resolve();
+    await Promise.resolve();
+    expect(second.tasks).toHaveLength(0);
     expect(done).toBe(false);
   });
 });

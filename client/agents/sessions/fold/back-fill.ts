@@ -1,8 +1,10 @@
 // Opening a long session without holding the page: its latest events are folded at once and drawn,
 // while the whole log is folded from the start in short slices that give the browser back its
-// thread between them. Events streamed meanwhile are shown at once on the latest part and kept for
-// the whole fold, which takes them after the loaded ones. The whole fold is the same as folding
-// every event in one go; the latest part is only what the page shows until it is ready.
+// thread between them. The earlier events may come with the latest, or be read page by page after
+// the first drawing when the server sent only the latest. Events streamed meanwhile are shown at
+// once on the latest part and kept for the whole fold, which takes them after the loaded ones. The
+// whole fold is the same as folding every event in one go; the latest part is only what the page
+// shows until it is ready.
 import { appendEvent, createFold, type FoldState } from './fold.ts';
 import type { SessionEvent } from './types.ts';
 
@@ -42,19 +44,36 @@ export interface BackFill {
   cancel(): void;
 }
 
+/** A page of the events just before a seq, oldest first, and whether earlier ones exist. */
+export interface EarlierPage {
+  events: readonly SessionEvent[];
+  older: boolean;
+}
+
+/** Reads the events before `before`; it keeps trying on its own until it has them or is dropped. */
+export type ReadEarlier = (before: number) => Promise<EarlierPage>;
+
 export interface BackFillOptions {
   slicer: Slicer;
   /** Called once, after the last slice, with the whole fold (streamed events included). */
   onDone(whole: FoldState): void;
+  /**
+   * The events given are only the latest (from a prompt where one was near): the earlier ones are
+   * read with this, newest page first, once the latest are drawn.
+   */
+  earlier?: ReadEarlier;
   tail?: number;
   sliceMs?: number;
 }
 
-/** Folds a short log at once; a long one shows its tail first and folds the rest slice by slice. */
-export function backFill(events: readonly SessionEvent[], { slicer, onDone, tail = TAIL_EVENTS, sliceMs = SLICE_MS }: BackFillOptions): BackFill {
-  const start = tailStart(events, tail);
+/**
+ * Folds a short log at once; a long one, or the latest part of one whose earlier events are still
+ * to be read, shows its latest events first and folds the whole log slice by slice.
+ */
+export function backFill(events: readonly SessionEvent[], { slicer, onDone, earlier, tail = TAIL_EVENTS, sliceMs = SLICE_MS }: BackFillOptions): BackFill {
+  const start = earlier ? 0 : tailStart(events, tail);
   const whole = createFold();
-  if (start === 0) {
+  if (!earlier && start === 0) {
     for (const event of events) appendEvent(whole, event);
     return { shown: whole, done: true, add: (event) => appendEvent(whole, event), cancel: () => undefined };
   }
@@ -62,6 +81,7 @@ export function backFill(events: readonly SessionEvent[], { slicer, onDone, tail
   const shown = createFold();
   for (let i = start; i < events.length; i++) appendEvent(shown, events[i]);
   const held: SessionEvent[] = [];
+  let log: readonly SessionEvent[] = events;
   let next = 0;
   let cancelled = false;
   let cancelSlice: (() => void) | null = null;
@@ -86,11 +106,11 @@ export function backFill(events: readonly SessionEvent[], { slicer, onDone, tail
     cancelSlice = null;
     if (cancelled) return;
     const began = slicer.now();
-    while (next < events.length) {
-      appendEvent(whole, events[next++]);
+    while (next < log.length) {
+      appendEvent(whole, log[next++]);
       if (next % CLOCK_EVERY === 0 && slicer.now() - began >= sliceMs) break;
     }
-    if (next < events.length) {
+    if (next < log.length) {
       cancelSlice = slicer.later(slice);
       return;
     }
@@ -99,7 +119,33 @@ export function backFill(events: readonly SessionEvent[], { slicer, onDone, tail
     Object.assign(fill, { shown: whole, done: true });
     onDone(whole);
   };
-  cancelSlice = slicer.later(slice);
+
+  if (!earlier) {
+    cancelSlice = slicer.later(slice);
+    return fill;
+  }
+
+  // Pages come newest first; the fold can only start once the first event is in hand.
+  const pages: (readonly SessionEvent[])[] = [events];
+  const readBefore = (before: number) => {
+    earlier(before).then((page) => {
+      if (cancelled) return;
+      // Only what lies before the page asked for, so the log stays in order.
+      const got = page.events.filter((e) => typeof e.seq === 'number' && e.seq < before);
+      if (got.length > 0) pages.push(got);
+      if (page.older && got.length > 0) {
+        readBefore(got[0].seq);
+        return;
+      }
+      log = pages.reverse().flat();
+      cancelSlice = slicer.later(slice);
+    }, () => undefined);
+  };
+  // The first page is asked for once the latest events are drawn.
+  cancelSlice = slicer.later(() => {
+    cancelSlice = null;
+    if (!cancelled) readBefore(events.length > 0 ? events[0].seq : Number.MAX_SAFE_INTEGER);
+  });
   return fill;
 }
 

@@ -12,4 +12,4 @@ export * from './who.ts';
 export * from './frame.ts';
 export * from './detail.ts';
 export * from './session-page.ts';
-export { backFill, browserSlicer, tailStart, TAIL_EVENTS, type BackFill, type Slicer } from './back-fill.ts';
+export { backFill, browserSlicer, tailStart, TAIL_EVENTS, type BackFill, type EarlierPage, type ReadEarlier, type Slicer } from './back-fill.ts';

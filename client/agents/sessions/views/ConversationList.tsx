@@ -8,6 +8,9 @@ import { followsEnd, type Item } from '../fold/index.ts';
 import { RowView, type ConversationFacts } from './Conversation.tsx';
 import { RowCache, type Row } from './conversation-rows.ts';
 
+/** Shown above the latest messages while the earlier ones are read. */
+export const EARLIER_LINE = 'Reading the earlier messages';
+
 const UP_KEYS = new Set(['PageUp', 'ArrowUp', 'Home']);
 const isTyping = (target: EventTarget | null): boolean =>
   target instanceof HTMLElement && (target.isContentEditable || target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT');
@@ -83,7 +86,7 @@ export function ConversationList({ items, partial = false, version, facts, befor
 
   const draw = (row: Row) => (
     <div key={row.key} data-row={row.key} className={`conv-row ${row.kind}${row.kind === 'block' && row.index > 0 ? ' more' : ''}`}>
-      {row.kind === 'start' ? before : row.kind === 'end' ? <><EndPin pin={pin} />{after}</> : <RowView row={row} facts={facts} thoughts={thoughts.has(row.kind === 'block' ? row.item.seq : -1)} onThoughts={onThoughts} />}
+      {row.kind === 'start' ? before : row.kind === 'earlier' ? <EarlierLine /> : row.kind === 'end' ? <><EndPin pin={pin} />{after}</> : <RowView row={row} facts={facts} thoughts={thoughts.has(row.kind === 'block' ? row.item.seq : -1)} onThoughts={onThoughts} />}
     </div>
   );
 
@@ -112,4 +115,13 @@ export function ConversationList({ items, partial = false, version, facts, befor
 function EndPin({ pin }: { pin: () => void }) {
   useLayoutEffect(pin);
   return null;
+}
+
+function EarlierLine() {
+  return (
+    <p className="earlier-line muted">
+      <span className="spin-dot" aria-hidden />
+      {EARLIER_LINE}
+    </p>
+  );
 }

@@ -8,6 +8,8 @@ export type FixedItem = Exclude<Item, AgentItem>;
 
 export type Row =
   | { kind: 'start'; key: 'start' }
+  /** Stands in for the start while the earlier conversation is still being read and folded. */
+  | { kind: 'earlier'; key: 'earlier' }
   | { kind: 'end'; key: 'end' }
   | { kind: 'item'; key: string; item: FixedItem; firstPrompt: boolean }
   | {
@@ -83,6 +85,7 @@ interface Kept {
 }
 
 const START: Row = { kind: 'start', key: 'start' };
+const EARLIER: Row = { kind: 'earlier', key: 'earlier' };
 const END: Row = { kind: 'end', key: 'end' };
 
 /** Builds the rows of a conversation, reusing the rows of items that did not change. */
@@ -90,11 +93,11 @@ export class RowCache {
   private kept = new WeakMap<Item, Kept>();
 
   /**
-   * `partial`: the items are only the latest of the conversation, so there is no start yet and the
-   * first prompt among them is not the session's first.
+   * `partial`: the items are only the latest of the conversation, so the start is not known yet (a
+   * line says the earlier part is on its way) and the first prompt among them is not the session's first.
    */
   rows(items: readonly Item[], working: boolean, partial = false): Row[] {
-    const out: Row[] = partial ? [] : [START];
+    const out: Row[] = [partial ? EARLIER : START];
     const firstPromptIndex = partial ? -1 : items.findIndex((i) => i.type === 'prompt');
     for (let i = 0; i < items.length; i++) {
       const item = items[i];

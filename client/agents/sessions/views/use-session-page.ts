@@ -1,9 +1,10 @@
-// Loads one session and follows its stream. A long log is drawn from its latest events first and
-// folded whole in the background; streamed events are folded in one at a time, in place, and the
-// view redraws at most once per animation frame, however fast they come.
+// Loads one session and follows its stream. A long log is drawn from its latest events first (the
+// server sends only those) while the earlier ones are read and the whole log is folded in the
+// background; streamed events are folded in one at a time, in place, and the view redraws at most
+// once per animation frame, however fast they come.
 import { startTransition, useEffect, useState } from 'react';
 import { openSessionFollow } from '../../../core/streams/session-follow.ts';
-import { backFill, browserSlicer, openingPage, pageEvent, pageFailed, pageFilled, pageRecord, pageShown, pageStatus, type BackFill, type SessionPage, type Slicer } from '../fold/index.ts';
+import { backFill, browserSlicer, openingPage, pageEvent, pageFailed, pageFilled, pageRecord, pageShown, pageStatus, TAIL_EVENTS, type BackFill, type SessionPage, type Slicer } from '../fold/index.ts';
 import type { SessionRecord } from '../model/index.ts';
 
 export interface LivePage {
@@ -43,9 +44,10 @@ export function useSessionPage(sessionId: string, slicer?: Slicer): LivePage {
     };
     show();
     const stop = openSessionFollow<SessionRecord>(sessionId, {
-      onLoaded: (session, events) => {
+      onLoaded: (session, events, earlier) => {
         filling?.cancel();
         const fill = backFill(events, {
+          earlier: earlier ?? undefined,
           slicer: slicer ?? browserSlicer(),
           onDone: (whole) => {
             if (filling !== fill) return;
@@ -70,7 +72,7 @@ export function useSessionPage(sessionId: string, slicer?: Slicer): LivePage {
         page = status === 'failed' ? pageFailed(page, error ?? null) : pageStatus(page, status);
         show();
       },
-    });
+    }, { tail: TAIL_EVENTS });
     return () => {
       stop();
       filling?.cancel();
