@@ -40,8 +40,10 @@ test('a long session scrolls to its first message in one go and keeps the reader
   const last = page.locator('.bubble', { hasText: `Turn ${TURNS - 1}: change the next part` });
   await expect(last).toBeInViewport();
 
-  // One turn of the wheel as far as the conversation is long reaches its first message.
+  // One turn of the wheel as far as the conversation is long reaches its first message, once the
+  // earlier messages are in.
   const scroller = page.locator('.sess-scroll');
+  await expect(scroller).not.toHaveAttribute('aria-busy', /.*/, { timeout: 20_000 });
   const box = (await scroller.boundingBox())!;
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.wheel(0, -((await scrollTop(page)) + 10_000));
