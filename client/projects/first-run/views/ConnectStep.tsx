@@ -51,7 +51,11 @@ export function ConnectStep({ me, mine, machinesError, reloadMachines, next }: S
     setToken(null);
     setTokenError(null);
     api.newJoinToken().then(
-      (t) => live && setToken(t as unknown as JoinToken),
+      (t) => {
+        if (!live) return;
+        setNow(Date.now());
+        setToken(t as unknown as JoinToken);
+      },
       (e: unknown) => live && setTokenError(failure(e, TOKEN_FAILED)),
     );
     return () => {
