@@ -188,6 +188,18 @@ describe('status', () => {
     expect((await h.call('POST', `/v1/projects/${ids.billing}/status`, { ...as('demo'), body: { status } })).status).toBe(code);
   });
 
+  it.each([
+    ['completed', 'Quiet Corner is completed, so no new session starts in it. Set it back to In progress first.'],
+    ['archived', 'Quiet Corner is archived, so no session starts in it.'],
+  ])('a project that is %s takes no new session', async (status, message) => {
+    const made = (await create('demo', { name: 'Quiet Corner' })).body;
+    const m = machine('demo');
+    await h.call('POST', `/v1/projects/${made.id}/status`, { ...as('demo'), body: { status } });
+    const start = { prompt: 'Tidy up', machine_id: m.id, agent: 'claude-code', folder: '', task_number: null, audience: 'owner', attachments: [] };
+    const res = await h.call('POST', `/v1/projects/${made.id}/sessions`, { ...as('demo'), body: start });
+    expect([res.status, res.body.error.message]).toEqual([400, message]);
+  });
+
   it('leaves a draft alone: it becomes a project only from the composer', async () => {
     const draft = await h.call('POST', `/v1/workspaces/${ids.workspace}/drafts`, { ...as('demo'), body: { idea: 'A roast calendar', name: null } });
     const res = await h.call('POST', `/v1/projects/${draft.body.project.id}/status`, { ...as('demo'), body: { status: 'paused' } });

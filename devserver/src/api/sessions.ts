@@ -120,6 +120,9 @@ export function sessionRoutes(ctx: ApiContext): Hono {
     const project = projectFor(store, user.id, c.req.param('projectId'));
     const body = await readMessage(c, startBody);
     if (project.status === 'archived') throw badRequest(`${project.name} is archived, so no session starts in it.`);
+    if (project.status === 'completed') {
+      throw badRequest(`${project.name} is completed, so no new session starts in it. Set it back to In progress first.`);
+    }
     const session = startSession(store, user.id, project, {
       prompt: body.prompt,
       machine_id: body.machine_id,
