@@ -1,6 +1,11 @@
 // The collaboration screens, registered with the frame. Each loads its code when first shown.
-import { lazyFullScreen } from '../core/frame/lazy-place.tsx';
-import { registerFullScreen } from '../core/frame/place-registry.ts';
+import { lazyFullScreen, lazyPlace } from '../core/frame/lazy-place.tsx';
+import { lazyScreen } from '../core/frame/lazy-screen.tsx';
+import { registerFullScreen, registerPlace, registerSwitcher, type SwitcherProps } from '../core/frame/place-registry.ts';
 
 registerFullScreen('workspace-setup', lazyFullScreen(() => import('./first-run/views/WorkspaceSetup.tsx').then((m) => m.WorkspaceSetup)));
 registerFullScreen('first-run', lazyFullScreen(() => import('./first-run/views/FirstRun.tsx').then((m) => m.FirstRun)));
+
+// Project list, switcher, and the new workspace and new project dialogs.
+registerPlace('screen:projects', lazyPlace(() => import('./workspaces/ProjectsPage.tsx').then((m) => m.ProjectsPage)));
+registerSwitcher(lazyScreen<SwitcherProps>(() => import('./workspaces/ProjectSwitcher.tsx').then((m) => m.ProjectSwitcher), { loading: null, failure: () => null }));

@@ -73,6 +73,7 @@ export function AppFrame({ me }: { me: Me }) {
       projects={load.projects}
       members={load.members}
       inbox={inbox}
+      reloadProjects={reloadProjects}
       route={route}
       placeTitle={label}
       heading={mainHeading(route, projectName) || workspace.name}

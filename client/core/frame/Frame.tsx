@@ -18,7 +18,7 @@ import { Panel, type PanelSide } from './Panel.tsx';
 import { panelExists } from './panel-rules.ts';
 import { usePanelState } from './panel-state.ts';
 import type { Member } from './palette-items.ts';
-import { ProjectSwitcher } from './ProjectSwitcher.tsx';
+import { switcherComponent } from './place-registry.ts';
 import { railProject, routePlace } from './rail-model.ts';
 import { inboxCount as countInbox } from '../routes/title.ts';
 import { Rail } from './Rail.tsx';
@@ -38,18 +38,20 @@ interface FrameProps {
   projects: Project[];
   members: Member[];
   inbox: InboxAnswer | null;
+  reloadProjects: () => Promise<void>;
   route: Route;
   placeTitle: string;
   heading: string;
   children: ReactNode;
 }
 
-export function Frame({ me, workspace, projects, members, inbox, route, placeTitle, heading, children }: FrameProps) {
+export function Frame({ me, workspace, projects, members, inbox, reloadProjects, route, placeTitle, heading, children }: FrameProps) {
   const area = useRef<HTMLDivElement>(null);
   const fold = useFold(area);
   const [palette, setPalette] = useState(false);
   const [shortcuts, setShortcuts] = useState(false);
   const [switcher, setSwitcher] = useState(false);
+  const Switcher = switcherComponent();
   const [details, setDetails] = useState<PanelDetails | null>(null);
   const [side, setSide] = useState<PanelSide>('own');
   const layout = useButtonLayout();
@@ -88,6 +90,7 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
       route,
       project,
       inboxCount: count,
+      reloadProjects,
       openPalette: () => setPalette(true),
       openShortcuts: () => setShortcuts(true),
       togglePanel,
@@ -95,7 +98,7 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
       showDetails: panel.showDetails,
       setPanelDetails: setDetails,
     }),
-    [me, workspace, projects, members, route, project, count, togglePanel, panel.hide, panel.showDetails],
+    [me, workspace, projects, members, route, project, count, reloadProjects, togglePanel, panel.hide, panel.showDetails],
   );
 
   useShortcuts((action: ShortcutAction) => {
@@ -186,9 +189,9 @@ export function Frame({ me, workspace, projects, members, inbox, route, placeTit
         />
       )}
       {shortcuts && <ShortcutsDialog onClose={() => setShortcuts(false)} />}
-      {switcher && (
-        <ProjectSwitcher
-          slug={workspace.slug}
+      {switcher && Switcher && (
+        <Switcher
+          workspace={workspace}
           projects={projects}
           workspaces={me.workspaces}
           anchor={area.current?.querySelector<HTMLElement>('.rail-tile') ?? null}

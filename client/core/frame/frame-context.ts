@@ -21,6 +21,8 @@ export interface FrameApi {
   /** The route's project when it is loaded. */
   project: Project | null;
   inboxCount: number;
+  /** Re-reads the projects and members; resolves once they are in. */
+  reloadProjects(): Promise<void>;
   openPalette(): void;
   openShortcuts(): void;
   /** Puts the panel away or brings it back for this view. */

@@ -52,3 +52,23 @@ export function registerFullScreen(key: FullScreenKey, component: ComponentType<
 export function fullScreenFor(key: FullScreenKey): ComponentType<FullScreenProps> | null {
   return fullScreens.get(key) ?? null;
 }
+
+/** The project switcher the frame opens from the rail's project tile and with Ctrl+P. */
+export interface SwitcherProps {
+  workspace: Workspace;
+  projects: Project[];
+  workspaces: Workspace[];
+  /** The rail's project tile, which the switcher stands beside. */
+  anchor: HTMLElement | null;
+  onClose: () => void;
+}
+
+let switcher: ComponentType<SwitcherProps> | null = null;
+
+export function registerSwitcher(component: ComponentType<SwitcherProps>): void {
+  switcher = component;
+}
+
+export function switcherComponent(): ComponentType<SwitcherProps> | null {
+  return switcher;
+}

@@ -11,7 +11,8 @@ describe('the rail', () => {
   it.each([
     ['/w/a/p/BIL/tasks', null, 'BIL'],
     ['/w/a/p/NOPE/tasks', 'BIL', 'BIL'],
-    ['/w/a/inbox', 'DRA', 'DRA'],
+    ['/w/a/p/DRA/home', 'BIL', 'DRA'],
+    ['/w/a/inbox', 'DRA', 'STO'],
     ['/w/a/inbox', 'GONE', 'STO'],
     ['/w/a/inbox', null, 'STO'],
   ])('on %s with last %s the project is %s', (path, last, key) => {

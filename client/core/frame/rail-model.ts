@@ -9,7 +9,10 @@ export function railProject(route: Route, lastKey: string | null, projects: read
     const own = byKey(route.key);
     if (own) return own;
   }
-  return byKey(lastKey) ?? projects.find((p) => !p.personal && p.status !== 'draft') ?? projects[0] ?? null;
+  // A remembered draft is not the place for project-wide things: the rail would lead into the composer.
+  const last = byKey(lastKey);
+  if (last && last.status !== 'draft') return last;
+  return projects.find((p) => !p.personal && p.status !== 'draft') ?? projects[0] ?? null;
 }
 
 export function badgeText(count: number): string {

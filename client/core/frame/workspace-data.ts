@@ -66,7 +66,7 @@ export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceL
       },
     );
     readInbox(workspaceId);
-    return watchWorkspace(workspaceId, { reloadInbox: () => readInbox(workspaceId), reloadProjects: () => readProjects(workspaceId) });
+    return watchWorkspace(workspaceId, { reloadInbox: () => readInbox(workspaceId), reloadProjects: () => void readProjects(workspaceId) });
   }, [workspaceId, readInbox, readProjects, setLoad]);
 
   /** Settles once the projects are read again (or could not be). */

@@ -173,4 +173,21 @@ describe('choosing the screen', () => {
     expect(choose('/w/acme/projects', loaded()).screen).toEqual({ kind: 'projects' });
     expect(choose('/connect', loaded(), choices(), '?code=X1').screen).toEqual({ kind: 'connect', code: 'X1' });
   });
+
+  it.each([
+    ['/w/acme/p/OLD/tasks/4', '', '/w/acme/p/NEW/tasks/4'],
+    ['/w/acme/p/OLD/home', '', '/w/acme/p/NEW/home'],
+    ['/w/acme/p/OLD/people', '?c=c1', '/w/acme/p/NEW/people?c=c1'],
+  ])('an address under an old key, %s%s, moves to %s', (path, search, target) => {
+    const choice = choose(path, loaded(project('NEW', { old_keys: ['OLD'] }), project('OTHER')), choices(), search);
+    expect(choice.screen).toEqual({ kind: 'loading' });
+    expect(choice.replace).toBe(target);
+    // A key that is nobody's, now or before, still names nothing.
+    expect(choose('/w/acme/p/GONE/home', loaded(project('NEW', { old_keys: ['OLD'] }))).screen).toEqual({ kind: 'no-such-project' });
+  });
+
+  it('a key in use now wins over the same key from before', () => {
+    const choice = choose('/w/acme/p/SHOP/home', loaded(project('NEW', { old_keys: ['SHOP'] }), project('SHOP')));
+    expect(choice.screen).toMatchObject({ kind: 'project', project: { key: 'SHOP' } });
+  });
 });

@@ -161,6 +161,13 @@ function projectView(route: Extract<Route, { name: 'project' }>, search: string)
   }
 }
 
+/** The same project address under another key, with its item, sub-item and query. */
+function movedProject(route: Extract<Route, { name: 'project' }>, key: string, search: string): string {
+  const rest = [route.item, route.sub].filter((part): part is string => part !== undefined).map(encodeURIComponent);
+  const query = search === '' || search === '?' ? '' : search.startsWith('?') ? search : `?${search}`;
+  return routes.project(route.slug, key, route.tab) + rest.map((part) => `/${part}`).join('') + query;
+}
+
 export function chooseScreen(input: ScreenInput): ScreenChoice {
   const { route, me, data, choices } = input;
   const workspaces = me.workspaces ?? [];
@@ -222,7 +229,12 @@ export function chooseScreen(input: ScreenInput): ScreenChoice {
       return choice(route.project === undefined ? { kind: 'inbox' } : { kind: 'inbox', projectKey: route.project });
     case 'project': {
       const project = projects.find((p) => p.key === route.key);
-      if (!project) return choice({ kind: 'no-such-project' });
+      if (!project) {
+        // An address from before a key change moves to the project's key now.
+        const renamed = projects.find((p) => Array.isArray(p.old_keys) && p.old_keys.includes(route.key));
+        if (renamed) return choice({ kind: 'loading' }, movedProject(route, renamed.key, input.search ?? ''));
+        return choice({ kind: 'no-such-project' });
+      }
       remember.project = project.key;
       if (project.status === 'draft') return choice({ kind: 'draft', project });
       return choice({ kind: 'project', project, tab: route.tab, view: projectView(route, input.search ?? '') });
