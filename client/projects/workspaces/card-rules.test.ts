@@ -64,8 +64,9 @@ describe('a project card', () => {
     expect(cardNumbers(project({ status }), s).map((n) => [n.value, n.label])).toEqual(numbers);
   });
 
-  it('a summary without a count shows 0, not a dash', () => {
-    expect(cardNumbers(project(), { project_id: 'p1', waiting_on_you: 0, review: 0, sessions_running: 0, people: [], last: null }).map((n) => n.value)).toEqual(['0', '0', '0']);
+  it('a summary from an older server without a count shows 0, not a dash', () => {
+    const older = { project_id: 'p1', waiting_on_you: 0, review: 0, sessions_running: 0, people: [], last: null } as unknown as ProjectSummary;
+    expect(cardNumbers(project(), older).map((n) => n.value)).toEqual(['0', '0', '0']);
   });
 
   it.each([

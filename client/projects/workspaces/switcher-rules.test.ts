@@ -16,7 +16,7 @@ const project = (key: string, name: string, status = 'in_progress'): Project => 
   last_seq: 0,
   created_at: '2026-01-01T00:00:00Z',
 });
-const summary = (extra: Partial<ProjectSummary>): ProjectSummary => ({ project_id: 'p', waiting_on_you: 0, review: 0, sessions_running: 0, people: [], last: null, ...extra });
+const summary = (extra: Partial<ProjectSummary>): ProjectSummary => ({ project_id: 'p', waiting_on_you: 0, review: 0, sessions_running: 0, tasks: 0, ready: 0, done: 0, decisions: 0, references: 0, drafted: 0, still_open: 0, people: [], last: null, ...extra });
 const projects = [project('SHOP', 'Storefront'), project('API', 'Billing'), project('OLD', 'Old shop', 'archived'), project('DRF', 'Mobile', 'draft')];
 
 describe('the project switcher', () => {
