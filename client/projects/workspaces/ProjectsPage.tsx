@@ -13,6 +13,7 @@ import { routes } from '../../core/routes/builders.ts';
 import { dropQueryParam, navigate, queryParam } from '../../core/routes/navigate.ts';
 import { useSearch } from '../../core/routes/use-route.ts';
 import { Menu, type MenuEntry } from '../../core/ui/Menu.tsx';
+import { SetupCard } from '../first-run/SetupCard.tsx';
 import { useProjectSummaries } from '../shared/use-project-summaries.ts';
 import {
   displayDiffers,
@@ -176,7 +177,8 @@ export function ProjectsPage({ workspace, label }: PlaceProps) {
             </button>
           </div>
         )}
-        {/* The first run's "Finish setting up" card goes here, above the cards. */}
+        {/* The first run's "Finish setting up" card, above the cards. */}
+        <SetupCard workspace={workspace} projects={projects} />
         {summaries.failed && (
           <div className="banner fail" role="alert">
             Could not load what happens in the projects.
