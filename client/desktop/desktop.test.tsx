@@ -206,6 +206,49 @@ describe('drawn frame on Linux', () => {
     expect(host!.calls.filter((c) => c.command !== 'window_is_maximized')).toEqual([{ command: 'start_window_move', args: { x: 40, y: 12 } }]);
   });
 
+  it('the click made by the release that ends a move or resize never reaches the page; the next click does', async () => {
+    const { Stage } = await load();
+    render(
+      <Stage>
+        <div data-drag-region="deep">bar</div>
+        <div className="rz rz-se">corner</div>
+      </Stage>,
+    );
+    await settle();
+    const bar = screen.getByText('bar');
+    const clicks = vi.fn();
+    document.addEventListener('click', clicks);
+    const gestures: [string, () => void][] = [
+      ['move', () => {
+        fireEvent.mouseDown(bar, { button: 0, detail: 1, clientX: 40, clientY: 12 });
+        fireEvent.mouseMove(bar, { buttons: 1, clientX: 90, clientY: 40 });
+      }],
+      ['resize', () => fireEvent.mouseDown(screen.getByText('corner'), { button: 0, detail: 1 })],
+    ];
+    for (const [what, gesture] of gestures) {
+      clicks.mockClear();
+      gesture();
+      fireEvent.mouseUp(bar, { button: 0 });
+      // The engine sends that click a moment later, as a task of its own.
+      await act(() => new Promise((resolve) => setTimeout(resolve, 5)));
+      fireEvent.click(bar, { button: 0, detail: 1 });
+      expect(clicks, what).not.toHaveBeenCalled();
+      fireEvent.mouseDown(bar, { button: 0, detail: 1 });
+      fireEvent.mouseUp(bar, { button: 0 });
+      fireEvent.click(bar, { button: 0, detail: 1 });
+      expect(clicks, what).toHaveBeenCalledTimes(1);
+      // A release that made no click leaves the next press's click alone, and a key's click.
+      gesture();
+      fireEvent.mouseUp(bar, { button: 0 });
+      fireEvent.click(bar, { button: 0, detail: 0 });
+      fireEvent.mouseDown(bar, { button: 0, detail: 1 });
+      fireEvent.mouseUp(bar, { button: 0 });
+      fireEvent.click(bar, { button: 0, detail: 1 });
+      expect(clicks, what).toHaveBeenCalledTimes(3);
+    }
+    document.removeEventListener('click', clicks);
+  });
+
   it('the captured press stops the host from seeing it', async () => {
     const { Stage } = await load();
     render(<Stage><div data-drag-region="deep">bar</div></Stage>);

@@ -76,13 +76,20 @@ export function edgeOf(el: Element): Edge | null {
 /** Installs the press and context-menu handlers on the window; gives the function that removes them. */
 export function installGestures(controls: WindowControls, where: Platform, win: Window = window): () => void {
   const drag = createPressDrag();
+  // A move or resize the window manager ran ends with a release the host hands the page
+  // afterwards, where the pointer has come to rest: the click that release makes is not the user's.
+  let handedOver = false;
+  let clickIsNotTheUsers = false;
   const press = (event: MouseEvent) => {
     drag.release();
+    handedOver = false;
+    clickIsNotTheUsers = false;
     if (event.button !== 0) return;
     const target = event.target instanceof Element ? event.target : null;
     const edge = target ? edgeOf(target) : null;
     if (edge) {
       event.preventDefault();
+      handedOver = true;
       controls.startResize(edge, event.clientX, event.clientY);
       return;
     }
@@ -100,9 +107,25 @@ export function installGestures(controls: WindowControls, where: Platform, win: 
   };
   const motion = (event: MouseEvent) => {
     const from = drag.move(event.clientX, event.clientY, event.buttons);
-    if (from) controls.startMove(from.x, from.y);
+    if (!from) return;
+    handedOver = true;
+    controls.startMove(from.x, from.y);
   };
   const over = () => drag.release();
+  const release = (event: MouseEvent) => {
+    drag.release();
+    if (!handedOver || event.button !== 0) return;
+    handedOver = false;
+    // Its click, if it makes one, comes soon after, and always before the next press.
+    clickIsNotTheUsers = true;
+  };
+  const click = (event: MouseEvent) => {
+    // A click from the keyboard (no detail) is the user's whenever it comes.
+    if (!clickIsNotTheUsers || event.detail === 0) return;
+    clickIsNotTheUsers = false;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  };
   const menu = (event: MouseEvent) => {
     const target = event.target instanceof Element ? event.target : null;
     if (!target || !wantsWindowMenu(target, event.clientY)) return;
@@ -111,13 +134,15 @@ export function installGestures(controls: WindowControls, where: Platform, win: 
   };
   win.addEventListener('mousedown', press, true);
   win.addEventListener('mousemove', motion, true);
-  win.addEventListener('mouseup', over, true);
+  win.addEventListener('mouseup', release, true);
+  win.addEventListener('click', click, true);
   win.addEventListener('blur', over);
   win.addEventListener('contextmenu', menu);
   return () => {
     win.removeEventListener('mousedown', press, true);
     win.removeEventListener('mousemove', motion, true);
-    win.removeEventListener('mouseup', over, true);
+    win.removeEventListener('mouseup', release, true);
+    win.removeEventListener('click', click, true);
     win.removeEventListener('blur', over);
     win.removeEventListener('contextmenu', menu);
   };

@@ -165,7 +165,7 @@ void WindowChrome::start_drag(Direction direction, double x, double y) {
         root_position(*support, top, x, y, s, rx, ry);
         // The press that led here left the pointer grabbed by the toolkit's connection; our own
         // ungrab cannot end that grab, and the window manager cannot take the pointer while it lasts.
-        window.release_pointer_grab();
+        window.hand_pointer_over();
         support->api().UngrabPointer(support->display(), CurrentTime);
         Atom type = support->api().InternAtom(support->display(), "_NET_WM_MOVERESIZE", False);
         XEvent ev = client_message(*support, top, type, rx, ry, direction_code(direction), 1, 1);

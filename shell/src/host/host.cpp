@@ -110,6 +110,7 @@ void remove_sandbox_leftovers() {
 Host::~Host() {
     // Nothing of the window's may call back into a host that is going.
     if (blink_timer_) g_source_remove(blink_timer_);
+    handed_over_.reset();
     if (window_) {
         if (GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window_)))
             g_signal_handlers_disconnect_by_data(surface, this);
@@ -163,6 +164,7 @@ void Host::build_window() {
         g_object_unref(css);
         gtk_widget_add_css_class(GTK_WIDGET(window_), "dovrel-main");
     }
+    handed_over_ = std::make_unique<HandedOverPress>(window_);
     g_signal_connect(window_, "realize", G_CALLBACK(on_realize), this);
     g_signal_connect(window_, "map", G_CALLBACK(+[](GtkWidget *) { app::trace_startup("window mapped"); }), nullptr);
     watch_user_input();
@@ -402,6 +404,7 @@ void Host::start_dragging(std::optional<double> from_x, std::optional<double> fr
         y = *from_y;
     }
     gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), pointer, 1, x, y, GDK_CURRENT_TIME);
+    handed_over_->handed_over();
 }
 
 bool Host::start_resize_dragging(const std::string &edge) {
@@ -415,6 +418,7 @@ bool Host::start_resize_dragging(const std::string &edge) {
     gdk_surface_get_device_position(surface, pointer, &x, &y, &buttons);
     if (!(buttons & GDK_BUTTON1_MASK)) return true;  // as for moves
     gdk_toplevel_begin_resize(GDK_TOPLEVEL(surface), surface_edge(*direction), pointer, 1, x, y, GDK_CURRENT_TIME);
+    handed_over_->handed_over();
     return true;
 }
 
@@ -553,7 +557,7 @@ void Host::add_listener(std::function<void(Window &, WindowEvent)> listener) {
     listeners_.push_back(std::move(listener));
 }
 
-void Host::release_pointer_grab() {
+void Host::hand_pointer_over() {
     // The press that started a drag left the toolkit's own connection holding the pointer (an input
     // extension grab); a window manager cannot take the pointer for the move while that lasts. The
     // toolkit has the extension library loaded already; nothing new is linked or loaded here.
@@ -564,9 +568,11 @@ void Host::release_pointer_grab() {
     using UngrabDevice = int (*)(Display *, int, Time);
     static void *const input = dlopen("libXi.so.6", RTLD_LAZY | RTLD_NOLOAD);
     static const auto ungrab = input ? reinterpret_cast<UngrabDevice>(dlsym(input, "XIUngrabDevice")) : nullptr;
-    if (!ungrab) return;
-    ungrab(gdk_x11_display_get_xdisplay(display), gdk_x11_device_get_id(pointer), CurrentTime);
-    gdk_display_flush(display);
+    if (ungrab) {
+        ungrab(gdk_x11_display_get_xdisplay(display), gdk_x11_device_get_id(pointer), CurrentTime);
+        gdk_display_flush(display);
+    }
+    handed_over_->handed_over();
 }
 
 void Host::run_on_main(std::function<void(Window &)> task) {

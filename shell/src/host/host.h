@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/bridge.h"
+#include "host/handed_over_press.h"
 #include "host/json.h"
 #include "host/window.h"
 
@@ -59,7 +60,7 @@ public:
     std::optional<unsigned long> x11_window() const override;
     void add_listener(std::function<void(Window &, WindowEvent)> listener) override;
     void run_on_main(std::function<void(Window &)> task) override;
-    void release_pointer_grab() override;
+    void hand_pointer_over() override;
 
     GtkWindow *gtk_window() const { return window_; }
 
@@ -91,6 +92,7 @@ private:
     GtkWindow *window_ = nullptr;
     dovrel_engine_view *view_ = nullptr;
     GMainLoop *loop_ = nullptr;
+    std::unique_ptr<HandedOverPress> handed_over_;
     std::atomic<int> scale_{0};
     int last_width_ = -1, last_height_ = -1;
     bool last_maximized_ = false, last_fullscreen_ = false, last_focused_ = false;

@@ -34,9 +34,10 @@ public:
     // if the window still exists by then and is dropped otherwise; a task is
     // handed the window instead of holding on to it.
     virtual void run_on_main(std::function<void(Window &)> task) = 0;
-    // Main thread only. Lets go of the pointer grab the toolkit took on the press, so the window
-    // manager can take the pointer for a move or resize it was asked to start.
-    virtual void release_pointer_grab() {}
+    // Main thread only, as a move or resize is handed to the window manager. Lets go of the pointer
+    // grab the toolkit took on the press, so the window manager can take the pointer; and once the
+    // button is up, ends the press in the page, which never sees that release.
+    virtual void hand_pointer_over() {}
 };
 
 }  // namespace dovrel::host

@@ -43,7 +43,9 @@ protected:
             look();
           });
           window.__clicks = 0;
-          window.addEventListener('click', (e) => { if (e.button === 0) window.__clicks += 1; }, true);
+          document.addEventListener('click', (e) => { if (e.button === 0) window.__clicks += 1; });
+          window.__downs = [];
+          window.addEventListener('pointerdown', (e) => window.__downs.push(e.buttons), true);
           const r = bar.getBoundingClientRect();
           const y = Math.round(r.top + r.height / 2);
           for (let x = Math.round(r.left + r.width / 2); x < r.right; x += 4)
@@ -67,6 +69,12 @@ protected:
     int clicks() {
         const std::string r = session.run("return window.__clicks");
         return r.starts_with("RESULT ") ? std::stoi(r.substr(7)) : -1;
+    }
+    // The presses the page saw begin, as the pointer's buttons held with each ("1 1" for two presses of
+    // the primary button alone).
+    std::string pointer_downs() {
+        const std::string r = session.run("return window.__downs.join(' ')");
+        return r.starts_with("RESULT \"") ? r.substr(8, r.size() - 9) : r;
     }
     bool maximized() { return session.run("return await window.__DOVREL_HOST__.invoke('window_is_maximized')") == "RESULT true"; }
 
@@ -124,6 +132,33 @@ TEST_F(TitleBar, PressAndDragMovesTheWindowAndTheReleaseEndsIt) {
     pointer_to(x, px + 50, py + 40);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(geometry_of(x, w), want);
+}
+
+// The window manager's move ends with a release only the window manager sees. The page still makes
+// no click of it, and the next press begins a pointer press there (a pointerdown with only the
+// primary button held), a plain click as much as the drag that follows it.
+TEST_F(TitleBar, ThePressAfterAMoveReachesThePage) {
+    int sign = 1;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        sign = -sign;
+        const Geometry start = geometry_of(x, w);
+        const Geometry want{start.x + 90 * sign, start.y + 40 * sign, start.width, start.height};
+        const std::string before = pointer_downs();
+        const int clicked = clicks();
+        const bool followed = drag(90 * sign, 40 * sign, want);
+        button(x, false);
+        ASSERT_TRUE(followed) << "window: " << geometry_of(x, w) << ", wanted " << want;
+        const std::string pressed = before.empty() ? "1" : before + " 1";
+        EXPECT_EQ(pointer_downs(), pressed) << "the press that began the move";
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(clicks(), clicked) << "a move is not a click";
+
+        click(60ms);
+        EXPECT_TRUE(wait_until([&] { return clicks() == clicked + 1; })) << "the click after the move";
+        EXPECT_EQ(pointer_downs(), pressed + " 1") << "the press after the move began no pointer press";
+        std::this_thread::sleep_for(1500ms);
+    }
 }
 
 TEST_F(TitleBar, DoublePressTogglesMaximize) {
