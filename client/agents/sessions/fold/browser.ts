@@ -9,8 +9,8 @@ export interface BrowserState {
   address: string | null;
   /** The running "<N> actions" line, while browser steps follow each other. */
   actions: { line: BrowserLine; count: number; pictures: number } | null;
-  /** The `tab` parts of the conversation, answered by request id. */
-  tabParts: TabPart[];
+  /** The `tab` parts of the conversation and the messages holding them, answered by request id. */
+  tabParts: { part: TabPart; item: AgentItem }[];
 }
 
 type TabPart = Extract<Part, { kind: 'tab' }>;
@@ -18,7 +18,8 @@ type TabPart = Extract<Part, { kind: 'tab' }>;
 export interface BrowserHooks {
   agent: () => AgentItem;
   addStep: (step: Step) => AgentItem;
-  touchAll: () => void;
+  /** Marks a message changed. */
+  touch: (item: AgentItem) => void;
 }
 
 const GRANT_WORDS: Record<string, string> = {
@@ -80,8 +81,9 @@ export function applyBrowserEvent(
       record(state).site = site;
       addLine(state, { dot: 'amber', icon: 'globe', bold: 'Asked to use a tab', rest: `on ${site}` });
       const part: TabPart = { kind: 'tab', requestId: str(u.request_id), site, grant: null, why: null };
-      hooks.agent().parts.push(part);
-      state.tabParts.push(part);
+      const item = hooks.agent();
+      item.parts.push(part);
+      state.tabParts.push({ part, item });
       return;
     }
     case 'tab_answered': {
@@ -91,12 +93,12 @@ export function applyBrowserEvent(
       const rec = record(state);
       rec.grant = grant;
       rec.inUse = grant !== null;
-      for (const part of state.tabParts) {
+      for (const { part, item } of state.tabParts) {
         if (part.requestId !== id) continue;
         part.grant = grant;
         part.why = why;
+        hooks.touch(item);
       }
-      hooks.touchAll();
       if (grant !== null) addLine(state, { dot: 'ok', icon: 'check', bold: 'You allowed it', rest: GRANT_WORDS[grant] ?? grant });
       else addLine(state, { dot: 'red', icon: 'x', bold: 'Not allowed', rest: why ?? '' });
       return;

@@ -43,6 +43,8 @@ export interface FoldWork {
   reportPosted: boolean;
   doneAt: Record<string, string>;
   browser: BrowserState;
+  /** The message each answerable card (ask, proposal, secret request, coordinator card) sits in. */
+  homes: WeakMap<object, AgentItem>;
 }
 
 export function createFold(): FoldState {
@@ -78,6 +80,7 @@ export function createFold(): FoldState {
       reportPosted: false,
       doneAt: {},
       browser,
+      homes: new WeakMap(),
     },
   };
 }
@@ -151,12 +154,15 @@ export function newStep(id: string, kind: string, title: string, status: string,
   return { id, title, kind, status, output: null, target: null, locations: [], diffs: [], exitCode: null, startedAt: at, endedAt: null };
 }
 
-/**
- * An answer may land on an item far back in the conversation; rather than keep a reverse index
- * for every card, such rare events mark every agent item changed.
- */
-export function touchAll(state: FoldState): void {
-  for (const item of state.items) if (item.type === 'agent') item.rev = state.version;
+/** Notes the message a card was put in, so its answer, however late, marks that message alone. */
+export function placeCard(state: FoldState, card: object, item: AgentItem): void {
+  state.work.homes.set(card, item);
+}
+
+/** A card was answered: the message holding it changed, and nothing else did. */
+export function touchCard(state: FoldState, card: object): void {
+  const item = state.work.homes.get(card);
+  if (item) touch(state, item);
 }
 
 export const isFinishedStatus = (status: string): boolean => status === 'completed' || status === 'failed';
@@ -183,18 +189,16 @@ export function closeOpenSteps(state: FoldState, at: string): void {
 /** Once the session ended, open asks read "Not answered" and open secret requests end. */
 export function settleFinished(state: FoldState, at: string | null = null): void {
   const work = state.work;
-  let changed = false;
   if (work.open.size > 0) closeOpenSteps(state, at ?? '');
   for (const ask of work.openAsks) {
     ask.answer = null;
-    changed = true;
+    touchCard(state, ask);
   }
   work.openAsks.clear();
   for (const request of state.secrets) {
     if (request.state === 'asking') {
       request.state = 'ended';
-      changed = true;
+      touchCard(state, request);
     }
   }
-  if (changed) touchAll(state);
 }

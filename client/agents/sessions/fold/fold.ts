@@ -16,8 +16,9 @@ import {
   pushItem,
   settleFinished,
   isFinishedStatus,
+  placeCard,
   touch,
-  touchAll,
+  touchCard,
   type FoldState,
 } from './fold-state.ts';
 import { foldRecord } from './records.ts';
@@ -165,11 +166,13 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       // A thinking step is not drawn as a row, so an ask on it goes where it is seen.
       if (named && named.step.kind !== 'think') {
         named.step.ask = ask;
+        placeCard(state, ask, named.item);
         touch(state, named.item);
         return;
       }
       // An unknown step: the last step the agent took in this message, past any text since.
       const item = currentAgent(state, seq, at);
+      placeCard(state, ask, item);
       for (let p = item.parts.length - 1; p >= 0; p--) {
         const part = item.parts[p];
         if (part.kind !== 'steps') continue;
@@ -189,9 +192,13 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       ask.answer = optStr(u.option_id);
       ask.answeredAt = at;
       work.openAsks.delete(ask);
+      touchCard(state, ask);
       const command = state.commands[state.commands.length - 1];
-      if (command && command.status !== 'completed' && command.status !== 'failed') command.startedAt = at;
-      touchAll(state);
+      if (command && command.status !== 'completed' && command.status !== 'failed') {
+        command.startedAt = at;
+        const held = work.steps.get(command.id);
+        if (held) touch(state, held.item);
+      }
       return;
     }
     case 'error':
@@ -229,7 +236,7 @@ function foldUpdate(state: FoldState, type: string, u: Fields, seq: number, at: 
       applyBrowserEvent(work.browser, type, u, seq, at, {
         agent: () => currentAgent(state, seq, at),
         addStep: (step) => addStep(state, step, seq, at),
-        touchAll: () => touchAll(state),
+        touch: (item) => touch(state, item),
       });
       state.browser = work.browser.record;
       return;

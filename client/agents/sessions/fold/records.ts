@@ -1,6 +1,6 @@
 // Folding the records a session hands over: branch changes, the report draft, proposals, secret
 // requests, follow-ups and coordinator cards.
-import { currentAgent, touch, touchAll, type FoldState } from './fold-state.ts';
+import { currentAgent, placeCard, touch, touchCard, type FoldState } from './fold-state.ts';
 import type { CoordCard, Proposal, ReportDraft, SecretRequest } from './types.ts';
 import { isObject, list, num, objects, optStr, readPerson, str, type Fields } from './wire.ts';
 
@@ -49,9 +49,9 @@ export function foldRecord(state: FoldState, type: string, u: Fields, seq: numbe
     case 'proposed_memory': {
       const proposal: Proposal = { id: str(u.id), text: str(u.text), saved: null, declined: false, sent: false };
       work.proposals.set(proposal.id, proposal);
-      currentAgent(state, seq, at).parts.push(
-        type === 'proposed_decision' ? { kind: 'decision', proposal } : { kind: 'memory', proposal },
-      );
+      const item = currentAgent(state, seq, at);
+      item.parts.push(type === 'proposed_decision' ? { kind: 'decision', proposal } : { kind: 'memory', proposal });
+      placeCard(state, proposal, item);
       return true;
     }
     case 'decision_saved':
@@ -62,7 +62,7 @@ export function foldRecord(state: FoldState, type: string, u: Fields, seq: numbe
       if (type === 'decision_saved') proposal.saved = str(u.text, proposal.text);
       else if (type === 'proposal_declined') proposal.declined = true;
       else proposal.sent = true;
-      touchAll(state);
+      touchCard(state, proposal);
       return true;
     }
     case 'secrets_asked': {
@@ -80,7 +80,9 @@ export function foldRecord(state: FoldState, type: string, u: Fields, seq: numbe
       };
       work.secretRequests.set(request.requestId, request);
       state.secrets.push(request);
-      currentAgent(state, seq, at).parts.push({ kind: 'secrets', request });
+      const item = currentAgent(state, seq, at);
+      item.parts.push({ kind: 'secrets', request });
+      placeCard(state, request, item);
       return true;
     }
     case 'secrets_answered': {
@@ -90,7 +92,7 @@ export function foldRecord(state: FoldState, type: string, u: Fields, seq: numbe
       request.by = readPerson(u.by);
       request.why = optStr(u.why);
       request.answeredAt = at;
-      touchAll(state);
+      touchCard(state, request);
       return true;
     }
     case 'follow_ups':
@@ -105,15 +107,18 @@ export function foldRecord(state: FoldState, type: string, u: Fields, seq: numbe
         const asked = work.coords.get(str(card.id));
         if (asked) {
           asked.answer = card;
-          touchAll(state);
+          touchCard(state, asked);
         }
       } else {
         const part = { kind: 'coord' as const, card, answer: null };
-        currentAgent(state, seq, at).parts.push(part);
+        const item = currentAgent(state, seq, at);
+        item.parts.push(part);
+        placeCard(state, part, item);
         if ((card.kind === 'proposed' || card.kind === 'which') && typeof card.id === 'string') work.coords.set(card.id, part);
       }
       return true;
-    }    default:
+    }
+    default:
       return false;
   }
 }

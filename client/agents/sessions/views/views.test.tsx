@@ -94,4 +94,23 @@ describe('conversation rows', () => {
     // Once the session stops working, the last item is no longer live and redraws.
     expect(cache.rows(fold.items, false)[3]).not.toBe(grown[3]);
   });
+
+  it('answering an ask far back rebuilds the rows of that message alone', () => {
+    const fold = createFold();
+    const cache = new RowCache();
+    appendEvent(fold, ev({ type: 'prompt', text: 'Fix it', attached: [] }));
+    appendEvent(fold, ev({ type: 'agent_text', text: 'Editing.' }));
+    appendEvent(fold, ev({ type: 'tool_call', id: 'e0', kind: 'edit', title: 'Edit a.ts', status: 'pending' }));
+    appendEvent(fold, ev({ type: 'permission_request', request_id: 'r0', tool_call_id: 'e0', title: 'Edit a.ts', options: [{ id: 'ok', name: 'Allow', kind: 'allow_once' }], diffs: [] }));
+    for (let t = 1; t <= 20; t++) {
+      appendEvent(fold, ev({ type: 'prompt', text: `Turn ${t}`, attached: [] }));
+      appendEvent(fold, ev({ type: 'agent_text', text: `Answer ${t}` }));
+      appendEvent(fold, ev({ type: 'tool_call', id: `x${t}`, kind: 'read', title: `Read ${t}.ts`, status: 'completed' }));
+    }
+    const before = cache.rows(fold.items, false);
+    appendEvent(fold, ev({ type: 'permission_resolved', request_id: 'r0', option_id: 'ok' }));
+    const after = cache.rows(fold.items, false);
+    const rebuilt = after.filter((row, i) => row !== before[i]).map((row) => row.key);
+    expect(rebuilt).toEqual([`a${fold.items[1].seq}-0`]);
+  });
 });
