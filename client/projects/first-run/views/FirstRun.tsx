@@ -44,9 +44,6 @@ function Guide({ me, workspace, projects, reloadProjects }: FullScreenProps & { 
   useEffect(() => {
     if (!setupStep(location.search)) navigate(routes.setup(slug, 'machine'), { replace: true });
   }, [slug]);
-  useEffect(() => {
-    document.title = 'Set up · Dovrel Dore';
-  }, []);
 
   const list = useMachines();
   const mine: Machine[] | null = list.machines ? (ownMachines(list.machines as unknown as RunMachine[], me.user.id) as unknown as Machine[]) : null;

@@ -126,7 +126,7 @@ export function ProjectStep({ workspace, facts, projects, mine, pick, setMade, s
         <form className="fr-form" onSubmit={create} noValidate aria-busy={busy}>
           {shownWay === 'folder' && (
             <div className="field">
-              <span className="label">{`Folders on ${several ? 'your machines' : (machine?.name ?? 'your machine')}`}</span>
+              <span className="label">{`Folders on ${several ? 'your machine' : (machine?.name ?? 'your machine')}`}</span>
               {choices.length > 0 && (
                 <div className="fr-choices" role="radiogroup" aria-label="Folders">
                   {choices.map((c) => (

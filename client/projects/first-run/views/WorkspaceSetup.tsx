@@ -25,7 +25,6 @@ export function WorkspaceSetup({ me }: FullScreenProps) {
   const refresh = session.refresh;
 
   useEffect(() => {
-    document.title = 'Set up your workspace · Dovrel Dore';
     const timer = setInterval(() => void refresh(), pollIntervals.meWithoutWorkspace);
     return () => clearInterval(timer);
   }, [refresh]);
