@@ -85,6 +85,7 @@ export function PeopleStep({ me, workspace, facts, addInvited, next }: StepProps
     <section className="fr-step-body">
       {head}
       <div className="fr-form">
+        <span className="label">Emails</span>
         <EmailChips chips={chips} onChange={setChips} failed={new Set(failed.map((f) => f.email))} autoFocus disabled={busy} />
         <fieldset className="fr-roles">
           <legend className="label">{`Role in ${workspace.name}`}</legend>

@@ -11,6 +11,7 @@ import { prefs } from '../../../core/prefs/preferences.ts';
 import type { Machine } from '../../../agents/machines/rules/index.ts';
 import { setupFacts } from '../rules/facts.ts';
 import { ConnectStep } from './ConnectStep.tsx';
+import { PeopleStep } from './PeopleStep.tsx';
 import type { StepProps } from './guide-context.ts';
 import { SetupCard } from './SetupCard.tsx';
 
@@ -73,6 +74,42 @@ describe('Connect a machine', () => {
     });
     render(<ConnectStep {...connectProps([])} />);
     expect(await screen.findByText('Could not make a join token.')).toBeTruthy();
+  });
+});
+
+describe('Bring in your team', () => {
+  it('sends each valid address, keeps the invalid and refused ones as chips with their reasons, and says who to tell', async () => {
+    fake.api.addMember = vi.fn(async (_w: string, email: string) => {
+      if (email === 'ben@x.io') return { member: { user: { display_name: 'Ben Ode' } }, emailed: false };
+      if (email === 'zoe@x.io') return { member: null, emailed: false };
+      throw new (await import('../../../core/http/request.ts')).ServerError('That address is already here.', 'taken', 409);
+    });
+    const props = connectProps([]);
+    render(<PeopleStep {...props} />);
+    expect(screen.getByRole('button', { name: 'Do it later' })).toBeTruthy();
+    const box = screen.getByRole('textbox', { name: 'Emails' });
+    fireEvent.change(box, { target: { value: 'ben@x.io zoe@x.io not-an-address dup@x.io' } });
+    fireEvent.blur(box);
+    expect(screen.getByRole('button', { name: 'Add 3 people' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Add 3 people' }));
+    expect(await screen.findByText('joined now')).toBeTruthy();
+    expect(fake.api.addMember).toHaveBeenCalledTimes(3);
+    expect(fake.api.addMember).toHaveBeenCalledWith('w1', 'zoe@x.io', 'member', null);
+    expect(screen.getByText('No account yet')).toBeTruthy();
+    expect(screen.getByText('not-an-address: This is not an email address.')).toBeTruthy();
+    expect(screen.getByText('dup@x.io: That address is already here.')).toBeTruthy();
+    expect(screen.getAllByRole('button', { name: /^Remove / }).map((b) => b.getAttribute('aria-label'))).toEqual(['Remove not-an-address', 'Remove dup@x.io']);
+    expect(screen.getByText('Nothing is emailed yet')).toBeTruthy();
+    expect(screen.getByText(`Tell them to sign up at ${location.host} with zoe@x.io. They land in Harbor, with no workspace of their own.`)).toBeTruthy();
+    expect(props.addInvited).toHaveBeenCalledWith(['ben@x.io', 'zoe@x.io']);
+    expect(screen.getByRole('button', { name: 'Continue' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Do it later' })).toBeNull();
+  });
+
+  it('tells someone who is not an admin who adds people', () => {
+    render(<PeopleStep {...connectProps([])} workspace={{ ...workspace, role: 'member' }} />);
+    expect(screen.getByText('Only an admin of Harbor adds people. Ask one to add the people you work with.')).toBeTruthy();
+    expect(screen.queryByRole('textbox', { name: 'Emails' })).toBeNull();
   });
 });
 
