@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { expect, test, type Page } from '@playwright/test';
+import { makeAccount } from './support/account.ts';
 import { api } from './support/devserver.ts';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -146,4 +147,31 @@ test('a person in no workspace is taken into one as soon as an admin adds them',
   await expect(page).toHaveURL(new RegExp(`/w/${adminMe.workspaces[0].slug}\\?setup=machine$`));
   // The people step is true already: someone else is in the workspace.
   await expect(page.getByRole('navigation', { name: 'Setting up' }).getByText('Ada', { exact: true })).toBeVisible();
+});
+
+test('skipping leaves a Finish setting up card on the project list; Open goes back to that step, Close puts it away for good', async ({ page }) => {
+  const account = await makeAccount(process.env.DOVREL_E2E_URL!, 'Sid Okafor');
+  await page.goto(`${account.base}/sign-in`);
+  await page.evaluate((t) => localStorage.setItem('dovrel.token', t), account.token);
+  await page.goto(`${account.base}/w/${account.slug}`);
+  await expect(page.getByRole('heading', { name: 'Connect a machine' })).toBeVisible();
+  await page.getByRole('button', { name: 'Skip for now' }).click();
+
+  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}/projects$`));
+  const card = page.getByRole('region', { name: 'Finish setting up' });
+  await expect(card.getByText('1 of 5')).toBeVisible();
+  await expect(card.getByText(/^Workspace: Acct /)).toBeVisible();
+  await bothLooks(page, 'setup-card');
+  await card.getByRole('button', { name: 'Open Invite your team' }).click();
+  await expect(page.getByRole('heading', { name: 'Bring in your team' })).toBeVisible();
+  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}\\?setup=people$`));
+
+  // The skip is kept: the workspace's address opens the list, with the card, until it is closed.
+  await page.goto(`${account.base}/w/${account.slug}`);
+  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}/projects$`));
+  await card.getByRole('button', { name: 'Close' }).click();
+  await expect(card).toHaveCount(0);
+  await page.reload();
+  await expect(page.getByText('No projects yet')).toBeVisible();
+  await expect(card).toHaveCount(0);
 });
