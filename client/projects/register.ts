@@ -9,3 +9,7 @@ registerFullScreen('first-run', lazyFullScreen(() => import('./first-run/views/F
 // Project list, switcher, and the new workspace and new project dialogs.
 registerPlace('screen:projects', lazyPlace(() => import('./workspaces/ProjectsPage.tsx').then((m) => m.ProjectsPage)));
 registerSwitcher(lazyScreen<SwitcherProps>(() => import('./workspaces/ProjectSwitcher.tsx').then((m) => m.ProjectSwitcher), { loading: null, failure: () => null }));
+
+// The project's Home and its General settings.
+registerPlace('tab:home', lazyPlace(() => import('./home/HomePage.tsx').then((m) => m.HomeTab)));
+registerPlace('settings:general', lazyPlace(() => import('./home/GeneralPage.tsx').then((m) => m.GeneralPage)));

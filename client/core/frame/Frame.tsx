@@ -89,6 +89,7 @@ export function Frame({ me, workspace, projects, members, inbox, reloadProjects,
       members,
       route,
       project,
+      inbox,
       inboxCount: count,
       reloadProjects,
       openPalette: () => setPalette(true),
@@ -98,7 +99,7 @@ export function Frame({ me, workspace, projects, members, inbox, reloadProjects,
       showDetails: panel.showDetails,
       setPanelDetails: setDetails,
     }),
-    [me, workspace, projects, members, route, project, count, reloadProjects, togglePanel, panel.hide, panel.showDetails],
+    [me, workspace, projects, members, route, project, inbox, count, reloadProjects, togglePanel, panel.hide, panel.showDetails],
   );
 
   useShortcuts((action: ShortcutAction) => {

@@ -5,23 +5,26 @@ import { WindowButtons } from '../../desktop/WindowButtons.tsx';
 import { useButtonLayout } from '../../desktop/use-button-layout.ts';
 import { platform, shellFlag } from '../../desktop/window-controls.ts';
 
-export function Toolbar({ title, children }: { title: string; children?: ReactNode }) {
+export function Toolbar({ title, lead, children }: { title: string; lead?: ReactNode; children?: ReactNode }) {
   const layout = useButtonLayout();
   const left = platform === 'linux' ? layout.left : [];
   return (
     <header className="toolbar" data-drag-region="deep">
       {left.length > 0 && <WindowButtons buttons={left} />}
       {shellFlag && platform === 'macos' && <MacDots />}
+      {lead}
       <h1 className="toolbar-title">{title}</h1>
       <div className="toolbar-end">{children}</div>
     </header>
   );
 }
 
-export function PlaceView({ title, tools, children }: { title: string; tools?: ReactNode; children?: ReactNode }) {
+export function PlaceView({ title, lead, tools, children }: { title: string; lead?: ReactNode; tools?: ReactNode; children?: ReactNode }) {
   return (
     <section className="view" aria-label={title}>
-      <Toolbar title={title}>{tools}</Toolbar>
+      <Toolbar title={title} lead={lead}>
+        {tools}
+      </Toolbar>
       <div className="view-body">
         {children ?? (
           <div className="place-blank">

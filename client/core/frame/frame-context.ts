@@ -1,6 +1,6 @@
 // What the frame shares with the views inside it.
 import { createContext, useContext } from 'react';
-import type { Me, Project, Workspace } from '../api/types.ts';
+import type { InboxAnswer, Me, Project, Workspace } from '../api/types.ts';
 import type { Member } from './palette-items.ts';
 import type { Route } from '../routes/route.ts';
 
@@ -20,6 +20,8 @@ export interface FrameApi {
   route: Route;
   /** The route's project when it is loaded. */
   project: Project | null;
+  /** The workspace inbox, once read. */
+  inbox: InboxAnswer | null;
   inboxCount: number;
   /** Re-reads the projects and members; resolves once they are in. */
   reloadProjects(): Promise<void>;

@@ -5,6 +5,7 @@ import { botRunsToday, finishedThisWeek, runningFigure, waitingFigure, waitingIn
 import { finishedChart, waitingSessionsText } from './chart.ts';
 import { nowBlock } from './now.ts';
 import { addedWhen, welcomeCard, type WelcomeInput } from './welcome.ts';
+import { completedFromTasks, postedFromReports, workFromEvents } from './work.ts';
 
 const me: Person = { id: 'u1', display_name: 'Mia Long' };
 const ana: Person = { id: 'u2', display_name: 'Ana Berg' };
@@ -280,4 +281,26 @@ describe('the welcome card', () => {
     [at(10, 9), 'on Thursday'],
     [at(9, 9), 'on Dec 9'],
   ])('added %s reads %s', (when, text) => expect(addedWhen(Date.parse(when), NOW)).toBe(text));
+});
+
+describe('the work counted', () => {
+  const ev = (kind: string, created_at: string, payload: Record<string, unknown> = {}) => ({ kind, created_at, payload });
+  it('from events: tasks still completed, and every report posted', () => {
+    const events = [
+      ev('task.completed', at(14), { number: 1 }),
+      ev('report.posted', at(14, 11)),
+      ev('task.completed', at(13), { task: { number: 2, updated_at: at(13, 12) } }),
+      ev('task.reopened', at(15), { number: 2 }),
+      ev('task.completed', at(12), { number: 3 }),
+      ev('task.note_added', at(16), { number: 3 }),
+      ev('session.ended', at(16)),
+      ev('report.posted', at(10)),
+    ];
+    expect(workFromEvents(events)).toEqual({ completedAt: [at(12), at(14)], reportsAt: [at(10), at(14, 11)] });
+  });
+
+  it('from the lists: completed tasks by their last change, reports by when posted', () => {
+    expect(completedFromTasks([{ state: 'completed', updated_at: at(14) }, { state: 'failed', updated_at: at(15) }, { state: 'completed' }])).toEqual([at(14)]);
+    expect(postedFromReports([{ posted_at: at(9) }, { title: 'no time' }])).toEqual([at(9)]);
+  });
 });
