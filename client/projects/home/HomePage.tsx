@@ -14,7 +14,7 @@ import { navigate } from '../../core/routes/navigate.ts';
 import { Menu, type MenuEntry } from '../../core/ui/Menu.tsx';
 import { platform } from '../../desktop/window-controls.ts';
 import { useMachines } from '../../agents/machines/views/use-machines.ts';
-import { STATUS_INFO, statusOf, type StatusIcon, type WorkingStatus } from '../shared/project-rules.ts';
+import { STATUS_INFO, statusLine, statusOf, type StatusIcon, type WorkingStatus } from '../shared/project-rules.ts';
 import { FinishedChart } from './FinishedChart.tsx';
 import { Figures } from './Figures.tsx';
 import { NowBlock } from './NowBlock.tsx';
@@ -110,6 +110,7 @@ function HomePage({ project, slug }: { project: Project; slug: string }) {
   );
   const tools = (
     <>
+      {status !== 'in_progress' && <span className={`pill sm ${status === 'paused' ? 'warn' : ''}`}>{statusLine(project)}</span>}
       <button type="button" className="btn sm ghost home-search" onClick={frame.openPalette} aria-label={`Search ${project.name}`}>
         <Search size={13} aria-hidden />
         <span>Search {project.name}</span>
