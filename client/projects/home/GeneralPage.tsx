@@ -59,7 +59,7 @@ function General({ project, slug }: { project: Project; slug: string }) {
   const mayManage = people.state === 'read' ? people.people.may_manage : workspace.role === 'admin';
   const edit = editing(project, mayManage);
   const mayStatus = !guest && (project.personal || mayManage);
-  const taskCount = summary ? (Number(summary.tasks) || 0) + (Number(summary.done) || 0) : 0;
+  const taskCount = summary ? Number(summary.tasks) || 0 : 0;
   const keyHint = keyLockHint(project.key, taskCount);
 
   const [name, setName] = useState(project.name);
