@@ -138,7 +138,8 @@ test('at 1099 px the panel folds away and opens over the content; Escape closes 
 
   await page.getByRole('button', { name: 'Ask your agent' }).click();
   await expect(page.getByRole('complementary')).toBeVisible();
-  await page.getByRole('heading', { name: 'Home', exact: true, level: 2 }).click();
+  // A press on the page beside it closes the overlay.
+  await page.getByRole('heading', { name: 'What agents finished', level: 2 }).click();
   await expect(page.getByRole('complementary')).toBeHidden();
   await page.getByRole('button', { name: 'Ask your agent' }).click();
   await page.setViewportSize({ width: 1300, height: 800 });
