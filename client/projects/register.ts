@@ -13,3 +13,6 @@ registerSwitcher(lazyScreen<SwitcherProps>(() => import('./workspaces/ProjectSwi
 // The project's Home and its General settings.
 registerPlace('tab:home', lazyPlace(() => import('./home/HomePage.tsx').then((m) => m.HomeTab)));
 registerPlace('settings:general', lazyPlace(() => import('./home/GeneralPage.tsx').then((m) => m.GeneralPage)));
+
+// A draft project's page: the project composer.
+registerPlace('screen:draft', lazyPlace(() => import('./composer/ComposerPage.tsx').then((m) => m.ComposerPage)));

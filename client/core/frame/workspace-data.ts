@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../api/catalogue.ts';
 import type { InboxAnswer, Project } from '../api/types.ts';
 import { ServerError } from '../http/request.ts';
+import { onSignal } from '../prefs/signals.ts';
 import { watchWorkspace } from '../streams/workspace-watch.ts';
 import type { Member } from './palette-items.ts';
 
@@ -73,6 +74,8 @@ export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceL
   const reloadProjects = useCallback((): Promise<void> => {
     return current.current ? readProjects(current.current) : Promise.resolve();
   }, [readProjects]);
+  // A view that changed projects asks for them again without waiting for the stream.
+  useEffect(() => onSignal('projects-changed', reloadProjects), [reloadProjects]);
 
   return { load, inbox, reloadProjects };
 }

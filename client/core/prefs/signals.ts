@@ -10,6 +10,7 @@ export const SIGNAL_NAMES = [
   'task-display',
   'task-views-changed',
   'passkeys-changed',
+  'projects-changed',
 ] as const;
 export type SignalName = (typeof SIGNAL_NAMES)[number];
 

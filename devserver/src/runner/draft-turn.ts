@@ -65,6 +65,15 @@ export async function playDraftTurn(t: DraftTurnInput): Promise<number> {
   };
   const part = (name: string, fields: Record<string, unknown>) => t.send({ type: 'draft_part', part: name, ...fields });
   const reply = readReply(t.text);
+  const askSmallest = () =>
+    t.send({
+      type: 'composer_question',
+      id: `q-${t.tag}-smallest`,
+      question: 'What is the smallest version worth making?',
+      options: ['One list you can add to and share', 'A read-only page of what exists', 'A weekly summary by mail'],
+      suggested: 'One list you can add to and share',
+      why: 'It is what the tools that last started with.',
+    });
 
   try {
     if (t.stage === 0) {
@@ -88,10 +97,13 @@ export async function playDraftTurn(t: DraftTurnInput): Promise<number> {
     if (reply.kind === 'keep') {
       part('open', { add: line(reply.rest || 'A finding you kept', { kind: 'found', name: 'found' }) });
       await say('Kept. It goes with what is still open, so the team sees it.');
+      // A message answers the question that was open, so it is asked again.
+      if (t.stage === 3) askSmallest();
       return t.stage;
     }
     if (reply.kind === 'drop') {
       await say('Dropped. It stays out of the draft.');
+      if (t.stage === 3) askSmallest();
       return t.stage;
     }
 
@@ -156,14 +168,7 @@ export async function playDraftTurn(t: DraftTurnInput): Promise<number> {
       part('open', { value: [line('Whether a weekly summary matters more than the live view', { kind: 'found', name: 'a guess' })] });
       await say(allowed ? 'Here is what I found. Keep what you agree with and drop the rest.' : 'I kept to what I know, so these are guesses. Keep what you agree with and drop the rest.');
       await say('\n\nNow the size of it.');
-      t.send({
-        type: 'composer_question',
-        id: `q-${t.tag}-smallest`,
-        question: 'What is the smallest version worth making?',
-        options: ['One list you can add to and share', 'A read-only page of what exists', 'A weekly summary by mail'],
-        suggested: 'One list you can add to and share',
-        why: 'It is what the tools that last started with.',
-      });
+      askSmallest();
       return 3;
     }
 
