@@ -94,6 +94,17 @@ describe('the demo workspace', () => {
     expect(Date.now() - Date.parse(addedRobin.created_at)).toBeLessThan(14 * 86400_000);
   });
 
+  it('has reports on several days of the last week, in a log numbered without gaps', async () => {
+    const page = (await h.call('GET', `/v1/projects/${h.ids().storefront}/events?limit=500`, { token })).body;
+    const seqs = (page.events as any[]).map((e) => e.seq).reverse();
+    expect(seqs).toEqual(seqs.map((_, i) => i + 1));
+    const week = Date.now() - 7 * 86400_000;
+    const days = new Set(
+      (page.events as any[]).filter((e) => e.kind === 'report.posted' && Date.parse(e.created_at) > week).map((e) => e.created_at.slice(0, 10)),
+    );
+    expect(days.size).toBeGreaterThanOrEqual(4);
+  });
+
   it('has open invites waiting', async () => {
     const invites = (await h.call('GET', `/v1/workspaces/${h.ids().workspace}/invites`, { token })).body;
     const list = (Array.isArray(invites) ? invites : invites.invites) as any[];

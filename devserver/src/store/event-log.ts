@@ -50,6 +50,25 @@ export function appendEvent(
   return event;
 }
 
+/**
+ * For seeds, before anyone follows the log: events that happened in the past, woven into the log in
+ * time order and every seq numbered again. Nobody is told.
+ */
+export function weavePastEvents(
+  core: StoreCore,
+  projectId: string,
+  events: { kind: string; actorId: string | null; payload: Record<string, unknown>; at: string }[],
+): void {
+  const log = logs(core).get(projectId);
+  if (!log) throw new ApiError(404, 'not_found', 'That project does not exist.');
+  for (const e of events) {
+    log.push({ seq: 0, project_id: projectId, kind: e.kind, created_at: e.at, actor: e.actorId === null ? null : person(core, e.actorId), payload: e.payload });
+  }
+  // A stable sort keeps events of the same moment in the order they were written.
+  log.sort((a, b) => Date.parse(a.created_at) - Date.parse(b.created_at));
+  log.forEach((event, i) => (event.seq = i + 1));
+}
+
 export function eventsAfter(core: StoreCore, projectId: string, after: number, limit: number): ProjectEvent[] {
   const log = logs(core).get(projectId) ?? [];
   // seq n sits at index n - 1, so the page starts there.

@@ -3,7 +3,7 @@
 // project list, switcher and Home have something in each of their states.
 import { createUser, person } from './auth.ts';
 import type { StoreCore } from './core.ts';
-import { appendEvent, eventsOf } from './event-log.ts';
+import { appendEvent, eventsOf, weavePastEvents } from './event-log.ts';
 import type { MachineRecord } from './machines.ts';
 import { createInvite } from './people.ts';
 import { addProjectMember, createProject, projectRole, setProjectStatus, updateProject } from './projects.ts';
@@ -48,6 +48,26 @@ export function seedMoreProjects(store: StoreCore, cast: DemoCast, machines: Rec
     cast.storefront.repository = { machine_id: machines.robin.id, folder: `${machines.robin.shares[0]}`, machine_name: machines.robin.name };
     cast.billing.repository = { machine_id: machines.maya.id, folder: `${machines.maya.shares[1]}`, machine_name: machines.maya.name };
   }
+
+  // A month of finished work on Storefront, so its Home chart has days to show.
+  const work: { kind: string; actorId: string; payload: Payload; at: string }[] = [];
+  const finished = (number: number, title: string, maker: User, doer: User, made: number, reported: number, completed: number | null) => {
+    work.push({ kind: 'task.created', actorId: maker.id, payload: { number, title }, at: ago(made) });
+    work.push({ kind: 'task.claimed', actorId: doer.id, payload: { number, title }, at: ago(made - HOUR) });
+    const report = { report_id: `rep_sto_${number}`, title, task_number: number };
+    work.push({ kind: 'report.posted', actorId: doer.id, payload: report, at: ago(reported) });
+    if (completed !== null) work.push({ kind: 'task.completed', actorId: doer.id, payload: { number, title }, at: ago(completed) });
+  };
+  finished(5, 'Keyboard focus ring on product cards', maya, priya, 11 * DAY, 9 * DAY, 9 * DAY - HOUR);
+  finished(6, 'Cart drawer on small screens', maya, tomas, 10 * DAY, 6 * DAY, 6 * DAY - HOUR);
+  finished(7, 'Alt text for every product photo', robin, priya, 7 * DAY, 4 * DAY, 4 * DAY - 2 * HOUR);
+  finished(8, 'Prices shown with VAT in the EU', maya, tomas, 5 * DAY, DAY + 2 * HOUR, DAY);
+  finished(9, 'Faster search suggestions', robin, maya, 3 * DAY, 5 * HOUR, null);
+  work.push({ kind: 'report.posted', actorId: robin.id, payload: { report_id: 'rep_sto_audit', title: 'Home page audit: three slow images' }, at: ago(3 * DAY - 4 * HOUR) });
+  weavePastEvents(store, cast.storefront.id, work);
+  weavePastEvents(store, cast.billing.id, [
+    { kind: 'report.posted', actorId: tomas.id, payload: { report_id: 'rep_refund_rules', title: 'Refund rules, written down' }, at: ago(6 * DAY) },
+  ]);
 
   // Wholesale Portal: done. Its key changed once, so the old addresses still open it.
   const wholesale = createProject(
