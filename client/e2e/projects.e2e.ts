@@ -105,3 +105,28 @@ test('a new workspace is made from the switcher, and the person lands in it as i
   await page.keyboard.press('Control+1');
   await expect(page).toHaveURL(new RegExp(`/w/${encodeURIComponent(account.slug)}`));
 });
+
+test('"Talk it through" starts a draft from the idea, and the list offers to carry on with it', async ({ page }) => {
+  const account = await makeAccount(process.env.DOVREL_E2E_URL!, 'Pia Holm');
+  const slug = encodeURIComponent(account.slug);
+  await open(page, account, `/w/${slug}/projects`);
+  await page.getByRole('button', { name: 'Talk it through' }).click();
+  const dialog = page.getByRole('dialog', { name: 'New project' });
+  await expect(dialog.getByRole('radio', { name: /Talk it through/ })).toHaveAttribute('aria-checked', 'true');
+  await expect(dialog.getByText('It stays a draft only you see.')).toBeVisible();
+  const start = dialog.getByRole('button', { name: 'Start the talk' });
+  await expect(start).toBeDisabled();
+  const idea = dialog.getByRole('textbox', { name: 'What do you want to build?' });
+  await idea.fill('A booking page for the tasting room, for walk-in guests.');
+  await idea.press('Control+Enter');
+  await expect(page).toHaveURL(new RegExp(`/w/${slug}/p/[A-Z0-9]{1,6}/home$`));
+
+  await page.goto(`${account.base}/w/${slug}/projects?status=draft`);
+  const card = page.getByRole('article').first();
+  await expect(card.getByText('Carry on')).toBeVisible();
+  await expect(card.getByText('Only you')).toBeVisible();
+  await expect(page.getByRole('link', { name: 'Drafts 1' })).toBeVisible();
+  // The dialog's talk way now lists it to carry on with.
+  await page.goto(`${account.base}/w/${slug}/projects?new=compose`);
+  await expect(page.getByRole('dialog', { name: 'New project' }).getByText('Or carry on with a draft')).toBeVisible();
+});

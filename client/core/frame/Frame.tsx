@@ -12,7 +12,7 @@ import { DEFAULT_LAYOUT } from '../../desktop/layout.ts';
 import { useButtonLayout } from '../../desktop/use-button-layout.ts';
 import { platform, windowControls } from '../../desktop/window-controls.ts';
 import { goTo, newTask, openSettings } from './commands.ts';
-import { FrameContext, type FrameApi, type PanelDetails } from './frame-context.ts';
+import { FrameContext, FrameInboxContext, type FrameApi, type PanelDetails } from './frame-context.ts';
 import { Palette } from './Palette.tsx';
 import { Panel, type PanelSide } from './Panel.tsx';
 import { panelExists } from './panel-rules.ts';
@@ -134,71 +134,73 @@ export function Frame({ me, workspace, projects, members, inbox, reloadProjects,
 
   return (
     <FrameContext.Provider value={frameApi}>
-      <div ref={area} className={classes.filter(Boolean).join(' ')} style={{ ['--panel-w' as string]: `${panel.width}px` }}>
-        <Rail project={railAt} place={routePlace(route, draft)} dots={dots} onSwitcher={() => setSwitcher((o) => !o)} />
-        <div className="wash-drag" data-drag-region="deep" aria-hidden />
-        <main className="main">
-          <h1 className="sr-only">{heading}</h1>
-          {children}
-          {exists && !panelVisible && (
-            <button
-              type="button"
-              className="btn sm ask-agent"
-              data-overlay-opener=""
-              onClick={() => (panel.away ? panel.bringBack() : fold.foldPanel ? panel.setOverlay('agent') : panel.showDetails())}
-            >
-              {panel.away || fold.foldPanel ? 'Ask your agent' : 'Show details'}
-            </button>
+      <FrameInboxContext.Provider value={inbox}>
+        <div ref={area} className={classes.filter(Boolean).join(' ')} style={{ ['--panel-w' as string]: `${panel.width}px` }}>
+          <Rail project={railAt} place={routePlace(route, draft)} dots={dots} onSwitcher={() => setSwitcher((o) => !o)} />
+          <div className="wash-drag" data-drag-region="deep" aria-hidden />
+          <main className="main">
+            <h1 className="sr-only">{heading}</h1>
+            {children}
+            {exists && !panelVisible && (
+              <button
+                type="button"
+                className="btn sm ask-agent"
+                data-overlay-opener=""
+                onClick={() => (panel.away ? panel.bringBack() : fold.foldPanel ? panel.setOverlay('agent') : panel.showDetails())}
+              >
+                {panel.away || fold.foldPanel ? 'Ask your agent' : 'Show details'}
+              </button>
+            )}
+          </main>
+          {panelVisible && (
+            <Panel
+              details={details}
+              side={panelSide}
+              onSide={(s) => (overlayOpen ? panel.setOverlay(s) : setSide(s))}
+              width={panel.width}
+              max={panel.max}
+              onWidth={panel.setWidth}
+              onKeepWidth={panel.keepWidth}
+              onHide={panel.hide}
+              placeTitle={placeTitle}
+            />
           )}
-        </main>
-        {panelVisible && (
-          <Panel
-            details={details}
-            side={panelSide}
-            onSide={(s) => (overlayOpen ? panel.setOverlay(s) : setSide(s))}
-            width={panel.width}
-            max={panel.max}
-            onWidth={panel.setWidth}
-            onKeepWidth={panel.keepWidth}
-            onHide={panel.hide}
-            placeTitle={placeTitle}
+          {windowControls.drawsButtons && right.length > 0 && <WindowButtons buttons={right} className="wc" />}
+          <NoticeHost />
+          <ReachBanner />
+          <TooltipLayer />
+          <OverlayScrollbars />
+        </div>
+        {palette && (
+          <Palette
+            workspaceId={workspace.id}
+            workspaceName={workspace.name}
+            context={{
+              slug: workspace.slug,
+              userId: me.user.id,
+              projects,
+              members,
+              projectKey: at.projectKey,
+              inboxCount: count,
+              mayInvite,
+              panelExists: exists,
+              panelShown: panelVisible,
+            }}
+            onTogglePanel={togglePanel}
+            onClose={() => setPalette(false)}
           />
         )}
-        {windowControls.drawsButtons && right.length > 0 && <WindowButtons buttons={right} className="wc" />}
-        <NoticeHost />
-        <ReachBanner />
-        <TooltipLayer />
-        <OverlayScrollbars />
-      </div>
-      {palette && (
-        <Palette
-          workspaceId={workspace.id}
-          workspaceName={workspace.name}
-          context={{
-            slug: workspace.slug,
-            userId: me.user.id,
-            projects,
-            members,
-            projectKey: at.projectKey,
-            inboxCount: count,
-            mayInvite,
-            panelExists: exists,
-            panelShown: panelVisible,
-          }}
-          onTogglePanel={togglePanel}
-          onClose={() => setPalette(false)}
-        />
-      )}
-      {shortcuts && <ShortcutsDialog onClose={() => setShortcuts(false)} />}
-      {switcher && Switcher && (
-        <Switcher
-          workspace={workspace}
-          projects={projects}
-          workspaces={me.workspaces}
-          anchor={area.current?.querySelector<HTMLElement>('.rail-tile') ?? null}
-          onClose={() => setSwitcher(false)}
-        />
-      )}
+        {shortcuts && <ShortcutsDialog onClose={() => setShortcuts(false)} />}
+        {switcher && Switcher && (
+          <Switcher
+            workspace={workspace}
+            projects={projects}
+            workspaces={me.workspaces}
+            anchor={area.current?.querySelector<HTMLElement>('.rail-tile') ?? null}
+            onClose={() => setSwitcher(false)}
+          />
+        )}
+      </FrameInboxContext.Provider>
     </FrameContext.Provider>
   );
 }

@@ -42,3 +42,13 @@ export function useFrame(): FrameApi {
   if (!frame) throw new Error('useFrame must be used inside the app frame');
   return frame;
 }
+
+/**
+ * The inbox as last read: a new answer each time the stream reloads it. Apart from the frame's api so
+ * that only the views that follow it are drawn again.
+ */
+export const FrameInboxContext = createContext<InboxAnswer | null>(null);
+
+export function useFrameInbox(): InboxAnswer | null {
+  return useContext(FrameInboxContext);
+}

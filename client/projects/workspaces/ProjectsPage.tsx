@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { ListFilter, MoreHorizontal, Plus, Search, SlidersHorizontal, X } from 'lucide-react';
 import '../../assets/styles/workspaces.css';
-import { useFrame } from '../../core/frame/frame-context.ts';
+import { useFrame, useFrameInbox } from '../../core/frame/frame-context.ts';
 import type { PlaceProps } from '../../core/frame/place-registry.ts';
 import { PlaceView } from '../../core/frame/PlaceView.tsx';
 import { isTextField } from '../../core/frame/shortcut-keys.ts';
@@ -48,7 +48,7 @@ export function ProjectsPage({ workspace, label }: PlaceProps) {
   const { projects, me } = frame;
   const search = useSearch();
   const status = statusQuery(search);
-  const summaries = useProjectSummaries(workspace.id, projects, frame.inboxCount);
+  const summaries = useProjectSummaries(workspace.id, projects, useFrameInbox());
   const byProject = summaries.byProject ?? new Map();
   const [text, setText] = useState('');
   const [filters, setFilters] = useState<ProjectFilter[]>(() => projectsFilter().on);
