@@ -51,6 +51,9 @@ test('Home shows the figures, the finished chart and the Now rows of a demo proj
   await expect(days.last()).toHaveAttribute('aria-label', /^[A-Z][a-z]+day, [A-Z][a-z]+ \d+: \d+ reports?, \d+ failed$/);
   await expect(chart).toContainText(/\d+ reports? this week/);
   await shoot(page, 'home-demo');
+  // A row unfolds its last steps.
+  await rows.first().getByRole('button', { name: 'Show its last steps' }).click();
+  await expect(rows.first().locator('.home-steps li').first().or(rows.first().getByText('No steps yet'))).toBeVisible();
   await chart.getByRole('radio', { name: 'Month' }).click();
   await expect(days).toHaveCount(30);
   await expect(chart).toContainText(/\d+ reports? in 30 days/);
@@ -126,4 +129,58 @@ test('Home follows a new session live; General renames, sets the goal and colour
   await expect(page.getByRole('menuitemradio', { name: /^Paused/ })).toHaveAttribute('aria-checked', 'true');
   await page.keyboard.press('Escape');
   await shoot(page, 'home-paused');
+});
+
+test('someone just added is welcomed until they close it; closing the project to the people added names who loses it, and Add instead keeps them', async ({ browser }) => {
+  test.setTimeout(90_000);
+  const base = test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!;
+  const admin = await makeAccount(base, 'Tess Marlow');
+  const added = await makeAccount(base, 'Bo Chen');
+  const other = await makeAccount(base, 'Cy Dale');
+  const project = await makeProject(admin, 'SHOP', 'Storefront');
+  const workspace = (await callAs<{ workspaces: { id: string; slug: string; name: string }[] }>(admin, 'GET', '/v1/me')).workspaces[0];
+  for (const person of [added, other]) await callAs(admin, 'POST', `/v1/workspaces/${workspace.id}/members`, { email: person.email, role: 'member', project_id: null });
+  await callAs(admin, 'POST', `/v1/projects/${project.id}/people`, { email: added.email, role: null });
+  await callAs(admin, 'PATCH', `/v1/projects/${project.id}`, { goal: 'Sell coffee to people on phones' });
+
+  // The person added sees the welcome on the project's Home, until they close it.
+  const bo = await browser.newPage();
+  await signedIn(bo, added.token);
+  await bo.goto(`${base}/w/${workspace.slug}/p/SHOP/home`);
+  const welcome = bo.getByRole('region', { name: 'Welcome to Storefront, Bo' });
+  await expect(welcome).toContainText(
+    'Tess added you today. Sell coffee to people on phones. You can read everything the team shares now; connect a machine when you want an agent to work for you.',
+  );
+  await expect(welcome).toContainText('Pick up a task');
+  await expect(welcome).toContainText('Nothing is ready yet. Tasks show here once someone makes them.');
+  await shoot(bo, 'home-welcome');
+  await welcome.getByRole('button', { name: 'Close the welcome' }).click();
+  await expect(welcome).toHaveCount(0);
+  await bo.reload();
+  await expect(bo.getByRole('region', { name: 'Now' })).toBeVisible();
+  await expect(bo.getByRole('region', { name: /^Welcome to/ })).toHaveCount(0);
+  await bo.close();
+
+  // The one who made it is never welcomed.
+  const page = await browser.newPage();
+  await signedIn(page, admin.token);
+  await page.goto(`${base}/w/${workspace.slug}/p/SHOP/home`);
+  await expect(page.getByRole('region', { name: 'Now' })).toBeVisible();
+  await expect(page.getByRole('region', { name: /^Welcome to/ })).toHaveCount(0);
+
+  // Closing it: Cy would lose it; adding Cy instead leaves nobody out.
+  await page.goto(`${base}/w/${workspace.slug}/settings/general/SHOP`);
+  const who = page.getByRole('radiogroup', { name: 'Who can open it' });
+  await expect(who.getByRole('radio', { name: /^Everyone in Acct/ })).toContainText('3 people can open it today.');
+  await who.getByRole('radio', { name: /^Only the people added/ }).click();
+  const dialog = page.getByRole('dialog', { name: 'Only the people added?' });
+  await expect(dialog).toContainText('Storefront would open to');
+  await expect(dialog).toContainText(`1 person in ${workspace.name} loses it`);
+  await expect(dialog.getByRole('listitem')).toHaveText([/Cy Dale\s*No sessions here\s*Add instead/]);
+  await shoot(page, 'general-closing');
+  await dialog.getByRole('button', { name: 'Add instead' }).click();
+  await expect(dialog).toContainText('Nobody loses it now');
+  await dialog.getByRole('button', { name: 'Change who can open it' }).click();
+  await expect(page.getByRole('status').filter({ hasText: 'Only the people added can open Storefront' })).toBeVisible();
+  await expect(who.getByRole('radio', { name: /^Only the people added/ })).toBeChecked();
 });

@@ -1,6 +1,6 @@
 // "Now": the project's sessions that matter most, by tab, with the session model's home rows.
 import { useState } from 'react';
-import { Lock } from 'lucide-react';
+import { ChevronDown, ChevronRight, Lock } from 'lucide-react';
 import type { Project } from '../../core/api/types.ts';
 import { avatarTint, firstName, initial } from '../../core/format/index.ts';
 import { routes } from '../../core/routes/builders.ts';
@@ -21,6 +21,7 @@ import {
   type SessionListItem,
 } from '../../agents/sessions/model/index.ts';
 import { AgentMark } from '../../agents/sessions/views/AgentMark.tsx';
+import { LastSteps } from './LastSteps.tsx';
 import { NOW_LOADING, nowBlock } from './now.ts';
 
 interface NowProps {
@@ -81,6 +82,7 @@ function HomeRow({ item, meId, now, onOpen }: { item: SessionListItem; meId: str
   const progress = open ? checklistProgress(open, meId) : null;
   const who = open?.bot ? open.bot.name : agentName(agent, reported);
   const machine = open ? (open.machine?.name ?? 'Removed machine') : 'Private';
+  const [unfolded, setUnfolded] = useState(false);
   return (
     <li
       className={`home-row${onOpen ? ' opens' : ' private'}`}
@@ -90,6 +92,23 @@ function HomeRow({ item, meId, now, onOpen }: { item: SessionListItem; meId: str
         if (e.key === 'Enter' && onOpen) onOpen();
       }}
     >
+      {open ? (
+        <button
+          type="button"
+          className="home-unfold"
+          aria-expanded={unfolded}
+          aria-label={unfolded ? 'Fold its last steps' : 'Show its last steps'}
+          onClick={(e) => {
+            e.stopPropagation();
+            setUnfolded(!unfolded);
+          }}
+          onKeyDown={(e) => e.stopPropagation()}
+        >
+          {unfolded ? <ChevronDown size={12} aria-hidden /> : <ChevronRight size={12} aria-hidden />}
+        </button>
+      ) : (
+        <span />
+      )}
       <span className={`dot ${stateListTone(state)}`} aria-hidden />
       <span className="home-row-main">
         <span className="home-row-title">
@@ -136,6 +155,11 @@ function HomeRow({ item, meId, now, onOpen }: { item: SessionListItem; meId: str
           </>
         ) : null}
       </span>
+      {open && unfolded && (
+        <div className="home-row-steps" onClick={(e) => e.stopPropagation()}>
+          <LastSteps sessionId={open.id} />
+        </div>
+      )}
     </li>
   );
 }
