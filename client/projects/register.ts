@@ -16,3 +16,6 @@ registerPlace('settings:general', lazyPlace(() => import('./home/GeneralPage.tsx
 
 // A draft project's page: the project composer.
 registerPlace('screen:draft', lazyPlace(() => import('./composer/ComposerPage.tsx').then((m) => m.ComposerPage)));
+
+// People
+registerPlace('tab:people', lazyPlace(() => import('./people/PeopleTab.tsx').then((m) => m.PeopleTab)));

@@ -138,7 +138,7 @@ describe('invite results', () => {
       'n@x.io is invited. No email is sent. Ask them to sign up with that address, and they join Acme.',
     ],
   ] as const)('%s', (_, outcomes, target, title, detail) => {
-    expect(summarise(outcomes as Outcome[], target)).toEqual({ kind: 'closed', title, detail });
+    expect(summarise(outcomes, target)).toEqual({ kind: 'closed', title, detail });
   });
 
   it('keeps the dialog open with what worked and only the failures', () => {
