@@ -19,3 +19,4 @@ registerPlace('screen:draft', lazyPlace(() => import('./composer/ComposerPage.ts
 
 // People
 registerPlace('tab:people', lazyPlace(() => import('./people/PeopleTab.tsx').then((m) => m.PeopleTab)));
+registerPlace('settings:members', lazyPlace(() => import('./people/MembersPage.tsx').then((m) => m.MembersPage)));

@@ -19,6 +19,7 @@ import { panelExists } from './panel-rules.ts';
 import { usePanelState } from './panel-state.ts';
 import type { Member } from './palette-items.ts';
 import { switcherComponent } from './place-registry.ts';
+import { InviteHost } from '../../projects/people/InviteHost.tsx';
 import { railProject, routePlace } from './rail-model.ts';
 import { inboxCount as countInbox } from '../routes/title.ts';
 import { Rail } from './Rail.tsx';
@@ -106,7 +107,8 @@ export function Frame({ me, workspace, projects, members, inbox, reloadProjects,
     switch (action.kind) {
       case 'palette': return setPalette((o) => !o);
       case 'switcher': return setSwitcher((o) => !o);
-      case 'invite': return mayInvite ? signal('invite') : undefined;
+      // A project admin may add people too; the dialog decides once it knows.
+      case 'invite': return signal('invite', project?.id);
       case 'panel': return togglePanel();
       case 'settings': return openSettings(at);
       case 'workspace': {
@@ -191,6 +193,8 @@ export function Frame({ me, workspace, projects, members, inbox, reloadProjects,
           />
         )}
         {shortcuts && <ShortcutsDialog onClose={() => setShortcuts(false)} />}
+        {/* Listens from the first frame on, so an early Ctrl+I is not lost to a loading chunk. */}
+        <InviteHost />
         {switcher && Switcher && (
           <Switcher
             workspace={workspace}

@@ -54,7 +54,7 @@ function PeopleView({ workspace, project }: { workspace: Workspace; project: Pro
   const meId = frame.me.user.id;
   const now = useNow();
   const loaded = useProjectPeople(project.id);
-  const members = useMembers(workspace.id);
+  const members = useMembers(workspace.id, frame.members);
   const conversations = useConversations(workspace.id);
   const [choice, setChoiceState] = useState<Choice>(windowChoice);
   const [text, setText] = useState('');

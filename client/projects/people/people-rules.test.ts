@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { addLabel, adminNote, summarise, type InviteTarget, type Outcome } from './invite-results.ts';
 import { sentText, withdrawTexts } from './invites-texts.ts';
 import { latelyOf } from './lately.ts';
+import { pickerView, stepPick } from './invite-picker.ts';
 import { menuOffers } from './person-menu.ts';
 import { presenceText } from './presence.ts';
 import { panelSessions, roleHeading, sessionsColumn, tableRole, wearsAdminPill } from './roles.ts';
@@ -206,5 +207,31 @@ describe('lately', () => {
       { seq: 4, text: 'Saved a decision on LAB-1', when: '13:30' },
       { seq: 2, text: 'Started a thread in Discuss', when: 'Mon' },
     ]);
+  });
+});
+
+describe('the person picker', () => {
+  const m = (id: string, name: string) => ({ user: { id, display_name: name, email: `${id}@x.io` }, role: 'member' });
+  const members = [m('ana', 'Ana Lund'), m('bo', 'Bo Ek'), m('cy', 'Cy Berg'), m('di', 'Di Holm'), m('ed', 'Ed Nyl'), m('fa', 'Fa Ro'), m('gu', 'Gu Sa'), m('ha', 'Ha Ti')];
+
+  it('lists those already in the project last and disabled, at most six', () => {
+    const view = pickerView(members, new Set(['bo']), new Set(['ana', 'cy']), '', 'Acme');
+    expect(view.rows.map((r) => `${r.member.user.id}${r.inProject ? '*' : ''}`)).toEqual(['di', 'ed', 'fa', 'gu', 'ha', 'ana*']);
+    expect(stepPick(view.rows, 4, 1)).toBe(0);
+    expect(stepPick(view.rows, 0, -1)).toBe(4);
+  });
+
+  it.each([
+    ['holm', ['di']],
+    ['GU@X', ['gu']],
+    ['zed', []],
+  ])('finds "%s" by name or email', (q, ids) => {
+    const view = pickerView(members, new Set(), new Set(), q, 'Acme');
+    expect(view.rows.map((r) => r.member.user.id)).toEqual(ids);
+    expect(view.empty).toBe(ids.length ? null : 'No person matches');
+  });
+
+  it('says when everyone is picked', () => {
+    expect(pickerView(members.slice(0, 2), new Set(['ana', 'bo']), new Set(), '', 'Acme').empty).toBe('Everyone in Acme is picked');
   });
 });

@@ -27,7 +27,7 @@ interface Listed<T> {
 }
 
 /** A workspace list read once and again on "dovrel:people-changed"; a failed re-read keeps the last good list. */
-function useWorkspaceList<T>(workspaceId: string | null, load: (id: string) => Promise<unknown>, enabled = true): Listed<T> {
+function useWorkspaceList<T>(workspaceId: string | null, load: (id: string) => Promise<unknown>, enabled = true, again?: unknown): Listed<T> {
   const [state, setState] = useState<{ id: string | null; data: T[] | null; error: string | null }>({ id: null, data: null, error: null });
   const [round, setRound] = useState(0);
   const reload = useCallback(() => setRound((n) => n + 1), []);
@@ -44,14 +44,17 @@ function useWorkspaceList<T>(workspaceId: string | null, load: (id: string) => P
     };
     // `load` is a fixed call per use.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [workspaceId, enabled, round]);
+  }, [workspaceId, enabled, round, again]);
   const current = state.id === workspaceId;
   return { data: current ? state.data : null, error: current ? state.error : null, reload };
 }
 
-export const useMembers = (workspaceId: string | null) => useWorkspaceList<WorkspaceMember>(workspaceId, (id) => api.members(id));
-export const useInvites = (workspaceId: string | null, admin: boolean) =>
-  useWorkspaceList<Invite>(workspaceId, (id) => api.invites(id), admin);
+/** `again`: anything whose change means the list may have changed elsewhere (the frame's members, re-read
+ * when the workspace stream says people came or went). */
+export const useMembers = (workspaceId: string | null, again?: unknown) =>
+  useWorkspaceList<WorkspaceMember>(workspaceId, (id) => api.members(id), true, again);
+export const useInvites = (workspaceId: string | null, admin: boolean, again?: unknown) =>
+  useWorkspaceList<Invite>(workspaceId, (id) => api.invites(id), admin, again);
 
 /** Tells every people list to re-read. */
 export const peopleChanged = () => signal('people-changed');

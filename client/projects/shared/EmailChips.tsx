@@ -35,6 +35,16 @@ export function EmailChips({
     setText('');
   };
 
+  // Text that arrives with a separator in it (typed fast, filled in, or from an input method) commits
+  // what comes before the last separator and keeps typing what follows.
+  const typed = (value: string) => {
+    const cut = value.search(/[\s,;][^\s,;]*$/u);
+    if (cut < 0) return setText(value);
+    const before = value.slice(0, cut);
+    if (before.trim() !== '') onChange(addChips(chips, [before]));
+    setText(value.slice(cut + 1));
+  };
+
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.nativeEvent.isComposing) return;
     if (commitsChip(event.key)) {
@@ -94,7 +104,7 @@ export function EmailChips({
         disabled={disabled}
         value={text}
         placeholder={chips.length > 0 ? 'Add another' : example}
-        onChange={(event) => setText(event.target.value)}
+        onChange={(event) => typed(event.target.value)}
         onKeyDown={onKeyDown}
         onPaste={onPaste}
         onBlur={() => commit()}

@@ -66,6 +66,14 @@ describe('the chips field', () => {
     expect(input).toHaveAttribute('placeholder', 'Add another');
   });
 
+  it('commits what comes before a separator in changed text', () => {
+    render(<Field />);
+    const input = screen.getByRole('textbox', { name: 'Emails' });
+    fireEvent.change(input, { target: { value: 'ana@x.io, bo@y.org;cy' } });
+    expect(chips()).toBe('ana@x.io|bo@y.org');
+    expect(input).toHaveValue('cy');
+  });
+
   it('commits on leaving the field and splits pasted text', () => {
     render(<Field />);
     const input = screen.getByRole('textbox', { name: 'Emails' });
