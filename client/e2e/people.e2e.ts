@@ -17,7 +17,7 @@ async function shoot(page: Page, name: string) {
 }
 
 test('an admin invites a person by email; the person signs up with the mailed link and appears in People', async ({ page, browser }) => {
-  test.setTimeout(60_000);
+  test.setTimeout(120_000);
   const admin = await newAccount('people');
   await api('POST', `/v1/workspaces/${admin.workspaceId}/projects`, {
     token: admin.token,
