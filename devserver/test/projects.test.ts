@@ -150,6 +150,12 @@ describe('changing the key', () => {
     // Taking the old key back is fine; the key it leaves becomes the old one.
     const back = await h.call('PATCH', `/v1/projects/${made.id}`, { ...as('demo'), body: { key: 'GB' } });
     expect(back.body).toMatchObject({ key: 'GB', old_keys: ['BEAN'] });
+    // A draft's key skips old keys too.
+    const draft = await h.call('POST', `/v1/workspaces/${ids.workspace}/drafts`, {
+      ...as('demo'),
+      body: { idea: 'Afternoon brews', name: 'Brew Every Afternoon Now' },
+    });
+    expect(draft.body.project.key).toBe('BEAN2');
   });
 });
 

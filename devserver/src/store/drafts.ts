@@ -4,7 +4,7 @@ import { badRequest, forbidden, notFound } from '../http/errors.ts';
 import { defineDomain, type StoreCore } from './core.ts';
 import { appendEvent } from './event-log.ts';
 import { machineOf, mayUseMachine } from './machines.ts';
-import { addProjectMember, allProjects, insertProject, projectFor, projectsDomain, suggestKey } from './projects.ts';
+import { addProjectMember, allProjects, chooseKey, insertProject, projectFor, projectsDomain } from './projects.ts';
 import { newId } from './secrets.ts';
 import { allSessions, endSession, isLive, recordOf } from './sessions.ts';
 import type { Project } from './types.ts';
@@ -119,16 +119,6 @@ export function checkParts(value: unknown): DraftParts {
   return parts as unknown as DraftParts;
 }
 
-function freeKey(core: StoreCore, workspaceId: string, name: string): string {
-  const taken = new Set(allProjects(core).filter((p) => p.workspace_id === workspaceId).map((p) => p.key));
-  const base = suggestKey(name) || 'P';
-  if (!taken.has(base)) return base;
-  for (let n = 2; ; n++) {
-    const key = `${base.slice(0, 6 - String(n).length)}${n}`;
-    if (!taken.has(key)) return key;
-  }
-}
-
 export function draftOf(core: StoreCore, projectId: string): DraftRecord | undefined {
   return state(core).drafts.get(projectId);
 }
@@ -154,7 +144,7 @@ export function startDraft(core: StoreCore, userId: string, workspaceId: string,
   const project: Project = {
     id: newId('p'),
     workspace_id: workspaceId,
-    key: freeKey(core, workspaceId, projectName),
+    key: chooseKey(core, workspaceId, projectName),
     name: projectName,
     color: SWATCHES[teamProjects % SWATCHES.length],
     status: 'draft',

@@ -138,15 +138,6 @@ export function chooseKey(core: StoreCore, workspaceId: string, name: string): s
 }
 
 /**
- * A project in the workspace by the key in an address: its present key first, else a key it had
- * before. Only projects the person may open count.
- */
-export function projectByKey(core: StoreCore, userId: string, workspaceId: string, key: string): Project | undefined {
-  const open = visibleProjects(core, userId, workspaceId);
-  return open.find((p) => p.key === key) ?? open.find((p) => (p.old_keys ?? []).includes(key));
-}
-
-/**
  * The repository of a new project: a folder that one of the person's machines shares, or a team
  * machine of this workspace. Anything else is refused before the project is made.
  */
