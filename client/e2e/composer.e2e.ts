@@ -86,3 +86,25 @@ test('a project is drafted with the agent and created from the draft', async ({ 
   const events = await callAs<{ events: { kind: string; payload: Record<string, unknown> }[] }>(account, 'GET', `/v1/projects/${project.id}/events?after=0&limit=100`);
   expect(events.events.find((e) => e.kind === 'project.composed')?.payload).toMatchObject({ tasks: 4, decisions: 2 });
 });
+
+test('a draft is deleted for good, after asking', async ({ page }) => {
+  const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!, 'Ola Brenn');
+  const me = await callAs<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me');
+  const { project } = await callAs<{ project: { id: string; key: string } }>(account, 'POST', `/v1/workspaces/${me.workspaces[0].id}/drafts`, { idea: 'Recipe box for the family', name: null });
+  await signIn(page, account, `/w/${account.slug}/p/${project.key}/home`);
+  // No machine yet: the talk cannot start, and says why.
+  await expect(page.getByText('Connect a machine in Settings to compose with an agent.')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Start the talk' })).toBeDisabled();
+
+  await page.locator('.cmp-head').getByRole('button', { name: 'Delete draft' }).click();
+  const ask = page.getByRole('dialog', { name: 'Delete Recipe box?' });
+  await expect(ask).toContainText('The draft and everything in it go for good. Nothing was made from it.');
+  await ask.getByRole('button', { name: 'Keep it' }).click();
+  await expect(ask).toHaveCount(0);
+  await page.locator('.cmp-head').getByRole('button', { name: 'Delete draft' }).click();
+  await page.getByRole('dialog', { name: 'Delete Recipe box?' }).getByRole('button', { name: 'Delete draft' }).click();
+  await expect(page.getByText('Recipe box was deleted')).toBeVisible();
+  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}/projects$`));
+  const projects = await callAs<{ id: string }[]>(account, 'GET', `/v1/workspaces/${me.workspaces[0].id}/projects`);
+  expect(projects.map((p) => p.id)).not.toContain(project.id);
+});

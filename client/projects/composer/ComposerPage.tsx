@@ -237,8 +237,11 @@ export function ComposerPage({ workspace, project }: PlaceProps) {
   const openCreate = () => {
     void reload().then((fresher) => setDialog({ create: fresher ?? detail }));
   };
+  // The parts are read again first, so a part the agent just wrote is not saved over.
   const rename = (next: string) =>
-    api.saveDraft(projectId, next, partsOf(detail.draft)).then(
+    reload()
+      .then((latest) => api.saveDraft(projectId, next, partsOf((latest ?? detail).draft)))
+      .then(
       () => {
         signal('projects-changed');
         return reload().then(() => null);

@@ -150,7 +150,8 @@ function duration(start: string | null, end: string | null): string {
   if (!start || !end) return '';
   const ms = Date.parse(end) - Date.parse(start);
   if (!Number.isFinite(ms) || ms <= 0) return '';
-  const s = Math.round(ms / 1000);
+  // Anything measured reads at least a second: "0s" would say nothing happened.
+  const s = Math.max(1, Math.round(ms / 1000));
   return s < 60 ? `, ${s}s` : `, ${Math.round(s / 60)} min`;
 }
 

@@ -88,6 +88,7 @@ describe('the composer talk as bits', () => {
     ['reading words only', ['Read the idea', 'search the web', 'Fetch 2 pages', 'LIST files'], 0, 4, 'Read first, 4s', '4 steps', false],
     ['anything else worked', ['Read the idea', 'Edit README.md'], 0, 75, 'Worked, 1 min', '2 steps', false],
     ['one step', ['Grep for tides'], 0, null, 'Read first', '1 step', false],
+    ['under a second', ['Open the idea'], 0, 0.3, 'Read first, 1s', '1 step', false],
     ['more than six start folded', ['a', 'b', 'c', 'd', 'e', 'f', 'g'], 0, 2, 'Worked, 2s', '7 steps', true],
   ])('a steps bit of %s', (_what, titles, from, to, heading, count, folded) => {
     const events = titles.map((title, i) => ev({ type: 'tool_call', id: `t${i}`, title }, from));
