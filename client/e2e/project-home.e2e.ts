@@ -57,6 +57,11 @@ test('Home shows the figures, the finished chart and the Now rows of a demo proj
   await chart.getByRole('radio', { name: 'Month' }).click();
   await expect(days).toHaveCount(30);
   await expect(chart).toContainText(/\d+ reports? in 30 days/);
+
+  // A project with tasks keeps its key.
+  await page.goto(`/w/${DEMO.slug}/settings/general/STO`);
+  await expect(page.getByText(/^STO has \d+ tasks?, so the key is fixed\.$/)).toBeVisible();
+  await expect(page.getByLabel('Key', { exact: true })).toBeDisabled();
 });
 
 test('Home follows a new session live; General renames, sets the goal and colour; the Home menu changes the status', async ({ page }) => {
@@ -114,11 +119,37 @@ test('Home follows a new session live; General renames, sets the goal and colour
   await expect(name).toHaveValue('Shopfront');
   await shoot(page, 'general');
 
+  // A key another project has is refused in a red banner and the field comes back; a free one moves
+  // the page to the new key's address.
+  await makeProject(account, 'BILL', 'Billing');
+  const key = page.getByLabel('Key', { exact: true });
+  await key.fill('bill');
+  await expect(key).toHaveValue('BILL');
+  await key.press('Enter');
+  await expect(page.getByRole('alert').filter({ hasText: /BILL/ })).toBeVisible();
+  await expect(key).toHaveValue('SHOP');
+  await key.fill('sh-op 2!');
+  await expect(key).toHaveValue('SHOP2');
+  await key.press('Enter');
+  await expect(page.getByRole('status').filter({ hasText: 'Task names now start with SHOP2' })).toBeVisible();
+  await expect(page).toHaveURL(/\/settings\/general\/SHOP2$/);
+
+  // Archived from the page menu: read only, until it is taken out of the archive.
+  await page.getByRole('button', { name: 'Page menu' }).click();
+  await page.getByRole('menuitem', { name: 'Archive the project' }).click();
+  await expect(page.getByText('Shopfront is archived, so it is read only. Set it back to In progress to change it.')).toBeVisible();
+  await expect(page.getByLabel('Name', { exact: true })).toBeDisabled();
+  await expect(page.getByRole('radio', { name: /^Archived/ })).toBeChecked();
+  await page.getByRole('button', { name: 'Page menu' }).click();
+  await page.getByRole('menuitem', { name: 'Take it out of the archive' }).click();
+  await expect(page.getByRole('radio', { name: /^In progress/ })).toBeChecked();
+  await expect(page.getByLabel('Name', { exact: true })).toBeEnabled();
+
   const saved = await callAs<{ name: string; goal: string; color: string }[]>(account, 'GET', `/v1/workspaces/${(await callAs<{ workspaces: { id: string }[] }>(account, 'GET', '/v1/me')).workspaces[0].id}/projects`);
   expect(saved.find((p) => p.name === 'Shopfront')).toMatchObject({ goal: 'Sell coffee to people on phones', color: '#8e4ec6' });
 
   // The Home menu pauses the project: a toast, the menu's check and the header's status line.
-  await page.goto(`${account.base}/w/${account.slug}/p/SHOP/home`);
+  await page.goto(`${account.base}/w/${account.slug}/p/SHOP2/home`);
   await expect(page.locator('.home-crumb-name')).toHaveText('Shopfront');
   await page.getByRole('button', { name: 'Project menu' }).click();
   await expect(page.getByRole('menuitemradio', { name: /In progress/ })).toHaveAttribute('aria-checked', 'true');
@@ -159,6 +190,10 @@ test('someone just added is welcomed until they close it; closing the project to
   await bo.reload();
   await expect(bo.getByRole('region', { name: 'Now' })).toBeVisible();
   await expect(bo.getByRole('region', { name: /^Welcome to/ })).toHaveCount(0);
+  // A member reads General but does not change it.
+  await bo.goto(`${base}/w/${workspace.slug}/settings/general/SHOP`);
+  await expect(bo.getByText('admins of Storefront change these').first()).toBeVisible();
+  await expect(bo.getByLabel('Name', { exact: true })).toBeDisabled();
   await bo.close();
 
   // The one who made it is never welcomed.

@@ -14,7 +14,7 @@ import { routes } from '../../core/routes/builders.ts';
 import { navigate } from '../../core/routes/navigate.ts';
 import { Menu, type MenuEntry } from '../../core/ui/Menu.tsx';
 import { notice } from '../../core/ui/notice.ts';
-import { cleanKey, KEY_MAX, STATUS_INFO, statusOf } from '../shared/project-rules.ts';
+import { cleanKey, STATUS_INFO, statusOf } from '../shared/project-rules.ts';
 import { ClosingDialogView } from './ClosingDialog.tsx';
 import {
   addedText,
@@ -202,7 +202,6 @@ function General({ project, slug }: { project: Project; slug: string }) {
                 id="gen-key"
                 className="inp mono"
                 value={key}
-                maxLength={KEY_MAX}
                 disabled={!edit.may || keyHint !== null}
                 onChange={(e) => setKey(cleanKey(e.target.value))}
                 onBlur={onLeave(saveKey)}
