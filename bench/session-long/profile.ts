@@ -106,8 +106,8 @@ try {
   if (phase === 'open') {
     await cdp.send('Profiler.start');
     events = await trace(cdp, async () => {
-      const ms = await page.evaluate(([a, m]) => (window as any).__bench.open(a, m), [bench.address(long), long.marker] as const);
-      console.log(`opened in ${ms.toFixed(0)} ms`);
+      const ms = (await page.evaluate(([a, m]) => (window as any).__bench.open(a, m), [bench.address(long), long.marker] as const)) as { shown: number; whole: number };
+      console.log(`opened in ${ms.shown.toFixed(0)} ms, whole in ${ms.whole.toFixed(0)} ms`);
       await page.waitForTimeout(3000);
     });
   } else {

@@ -11,6 +11,8 @@ import type { SessionEvent } from './types.ts';
 /** How the loader yields: `later` runs a task after the browser has drawn and taken input. */
 export interface Slicer {
   later(task: () => void): () => void;
+  /** Runs a task once the page is quiet after drawing (`later` when not given). */
+  quiet?(task: () => void): () => void;
   now(): number;
 }
 
@@ -18,6 +20,8 @@ export interface Slicer {
 export const TAIL_EVENTS = 1500;
 /** Work per slice, so a frame still fits beside it. */
 export const SLICE_MS = 8;
+/** The longest wait for a quiet moment before the earlier events are asked for. */
+const QUIET_MS = 500;
 /** How many events run between two looks at the clock. */
 const CLOCK_EVERY = 32;
 
@@ -141,8 +145,9 @@ export function backFill(events: readonly SessionEvent[], { slicer, onDone, earl
       cancelSlice = slicer.later(slice);
     }, () => undefined);
   };
-  // The first page is asked for once the latest events are drawn.
-  cancelSlice = slicer.later(() => {
+  // The first page is asked for once the latest events are drawn and the page has settled, so
+  // reading it never holds up the first screen.
+  cancelSlice = (slicer.quiet ?? slicer.later)(() => {
     cancelSlice = null;
     if (!cancelled) readBefore(events.length > 0 ? events[0].seq : Number.MAX_SAFE_INTEGER);
   });
@@ -167,6 +172,14 @@ export function browserSlicer(): Slicer {
   }
   return {
     now,
+    quiet: (task) => {
+      if (typeof requestIdleCallback !== 'function') {
+        const id = setTimeout(task, QUIET_MS);
+        return () => clearTimeout(id);
+      }
+      const id = requestIdleCallback(task, { timeout: QUIET_MS });
+      return () => cancelIdleCallback(id);
+    },
     later: (task) => {
       let live = true;
       let frame = 0;
