@@ -115,6 +115,18 @@ describe('the repository', () => {
     }
   });
 
+  it('follows the same rule when a draft becomes a project', async () => {
+    const draft = (await h.call('POST', `/v1/workspaces/${ids.workspace}/drafts`, { ...as('demo'), body: { idea: 'A cupping log', name: null } })).body.project;
+    const create = (m: MachineRecord) =>
+      h.call('POST', `/v1/projects/${draft.id}/draft/create`, { ...as('demo'), body: { repository: { machine_id: m.id, folder: m.shares[0] }, open_to_workspace: true } });
+    // A team machine of another workspace of Robin's serves that workspace only.
+    const other = (await h.call('POST', '/v1/workspaces', { ...as('demo'), body: { name: 'Robin at home' } })).body;
+    const elsewhere = machine('demo', { workspace_id: other.id, shares: ['/srv/shop'] });
+    expect((await create(elsewhere)).status).toBe(404);
+    const own = machine('demo');
+    expect((await create(own)).body.repository).toEqual({ machine_id: own.id, folder: own.shares[0], machine_name: own.name });
+  });
+
   it('an unknown machine is refused, and a renamed one shows its new name', async () => {
     expect((await create('demo', { repository: { machine_id: 'm_nope', folder: '/x' } })).status).toBe(404);
     const m = machine('demo');

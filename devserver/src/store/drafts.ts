@@ -3,8 +3,7 @@
 import { badRequest, forbidden, notFound } from '../http/errors.ts';
 import { defineDomain, type StoreCore } from './core.ts';
 import { appendEvent } from './event-log.ts';
-import { machineOf, mayUseMachine } from './machines.ts';
-import { addProjectMember, allProjects, chooseKey, insertProject, projectFor, projectsDomain } from './projects.ts';
+import { addProjectMember, allProjects, checkRepository, chooseKey, insertProject, projectFor, projectsDomain } from './projects.ts';
 import { newId } from './secrets.ts';
 import { allSessions, endSession, isLive, recordOf } from './sessions.ts';
 import type { Project } from './types.ts';
@@ -235,15 +234,8 @@ export function createFromDraft(
   const { project, draft } = ownDraft(core, userId, projectId);
   const { membership } = workspaceFor(core, userId, project.workspace_id);
   if (membership.role === 'guest') throw forbidden('A guest cannot start a project. Ask an admin to add you to one.');
-  let repo: Project['repository'] = null;
-  if (repository) {
-    const machine = machineOf(core, repository.machine_id);
-    if (!machine || !mayUseMachine(core, userId, machine)) throw notFound('That machine does not exist, or it is not yours.');
-    if (!machine.shares.includes(repository.folder)) {
-      throw badRequest(`${machine.name} does not share ${repository.folder}. Share it with dovrel machine share ${repository.folder}, then restart its runner.`);
-    }
-    repo = { machine_id: machine.id, folder: repository.folder, machine_name: machine.name };
-  }
+  // The same folders a new project may use: one the person's machine, or a team machine here, shares.
+  const repo = repository ? checkRepository(core, userId, project.workspace_id, repository) : null;
   const parts = draft.parts;
   const now = core.now();
   project.status = 'in_progress';

@@ -153,7 +153,7 @@ export function checkRepository(
   const folder = wanted.folder.length > 1 ? wanted.folder.replace(/\/+$/, '') : wanted.folder;
   if (!machine.shares.includes(folder)) {
     throw badRequest(
-      `${machine.name} does not share ${folder}. Share it first with “dovrel machine share ${folder}”.`,
+      `${machine.name} does not share ${folder}. Share it with dovrel machine share ${folder}, then restart its runner.`,
       'folder_not_shared',
     );
   }
