@@ -40,35 +40,37 @@ interface Props {
 
 const WAY_ICONS = { folder: FolderGit2, talk: MessagesSquare, empty: Square } as const;
 
-function useSharedMachines(): SharedMachine[] | null {
-  const [machines, setMachines] = useState<SharedMachine[] | null>(null);
+export const MACHINES_NOT_LOADED = 'Could not load your machines.';
+
+/** The person's machines with their shared folders; null until known. A failure counts as none. */
+function useSharedMachines(): { machines: SharedMachine[] | null; failed: boolean } {
+  const [state, setState] = useState<{ machines: SharedMachine[] | null; failed: boolean }>({ machines: null, failed: false });
   useEffect(() => {
     let live = true;
     api.machines().then(
       (list) => {
         if (!live) return;
         const rows = (Array.isArray(list) ? list : []) as Record<string, unknown>[];
-        setMachines(
-          rows.map((m) => ({
-            id: String(m.id),
-            name: typeof m.name === 'string' ? m.name : 'Machine',
-            shares: Array.isArray(m.shares) ? m.shares.filter((s): s is string => typeof s === 'string') : [],
-          })),
-        );
+        const machines = rows.map((m) => ({
+          id: String(m.id),
+          name: typeof m.name === 'string' ? m.name : 'Machine',
+          shares: Array.isArray(m.shares) ? m.shares.filter((s): s is string => typeof s === 'string') : [],
+        }));
+        setState({ machines, failed: false });
       },
-      // Without the machines the folder way waits; the other ways still work.
-      () => live && setMachines(null),
+      // Without the machines there is no folder to offer; the other ways still work.
+      () => live && setState({ machines: [], failed: true }),
     );
     return () => {
       live = false;
     };
   }, []);
-  return machines;
+  return state;
 }
 
 export function NewProjectDialog({ workspace, projects, start, reloadProjects, onClose }: Props) {
   const session = useSession();
-  const machines = useSharedMachines();
+  const { machines, failed: machinesFailed } = useSharedMachines();
   const choices = useMemo(() => folderChoices(machines ?? []), [machines]);
   const [picked, setPicked] = useState(firstWay(start));
   const [folderValue, setFolderValue] = useState<string | null>(null);
@@ -186,21 +188,28 @@ export function NewProjectDialog({ workspace, projects, start, reloadProjects, o
           </div>
         </div>
 
+        {machinesFailed && !talk && <p className="hint">{MACHINES_NOT_LOADED}</p>}
         {talk ? (
           <>
-            <label className="field">
-              <span className="label">What do you want to build?</span>
+            <div className="field">
+              <label className="label" htmlFor="np-idea">
+                What do you want to build?
+              </label>
               <textarea
+                id="np-idea"
                 className="inp np-idea"
                 autoFocus
                 maxLength={IDEA_MAX}
                 placeholder="What it is, who it is for, what you have seen that it should be like."
+                aria-describedby="np-idea-hint"
                 value={idea}
                 onChange={(e) => setIdea(e.target.value)}
                 onKeyDown={ideaKey}
               />
-              <span className="hint">Your agent asks a few questions and drafts the goal and first tasks. Nothing is made until you create it.</span>
-            </label>
+              <span className="hint" id="np-idea-hint">
+                Your agent asks a few questions and drafts the goal and first tasks. Nothing is made until you create it.
+              </span>
+            </div>
             {myDrafts.length > 0 && (
               <div className="field">
                 <span className="label">Or carry on with a draft</span>

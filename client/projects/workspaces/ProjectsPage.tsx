@@ -181,7 +181,7 @@ export function ProjectsPage({ workspace, label }: PlaceProps) {
         <SetupCard workspace={workspace} projects={projects} />
         {summaries.failed && (
           <div className="banner fail" role="alert">
-            Could not load what happens in the projects.
+            <strong>Could not load this workspace</strong> {summaries.failed}
           </div>
         )}
         {empty?.kind === 'none-yet' ? (
