@@ -175,12 +175,15 @@ test('an invite opens the invite step; joining asks for a name and opens the wor
 test('a refused token during a signed-in session returns to /sign-in and keeps the workspace', async ({ page }) => {
   const account = await newAccount('401');
   await page.goto('/sign-in');
-  await page.evaluate(({ token, slug }) => {
+  await page.evaluate(({ token, slug, workspaceId }) => {
     localStorage.setItem('dovrel.token', token);
     localStorage.setItem('dovrel.workspace', slug);
+    // The project list rather than the first run, whose machine step reads the server every few
+    // seconds and would meet the refused token before the page below asks.
+    localStorage.setItem(`dovrel.first-run-skipped.${workspaceId}`, '1');
   }, account);
   await page.goto('/');
-  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}`));
+  await expect(page).toHaveURL(new RegExp(`/w/${account.slug}/projects`));
 
   await api('POST', '/v1/auth/sign-out', { token: account.token });
   await page.evaluate((slug) => {
