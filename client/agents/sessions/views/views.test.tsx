@@ -10,6 +10,7 @@ import { appendEvent, createFold, type SessionEvent } from '../fold/index.ts';
 import { orderedOptions } from './AskCard.tsx';
 import { RowView, type ConversationFacts } from './Conversation.tsx';
 import { RowCache } from './conversation-rows.ts';
+import { keptRows } from './ConversationList.tsx';
 
 afterEach(cleanup);
 
@@ -112,5 +113,17 @@ describe('conversation rows', () => {
     const after = cache.rows(fold.items, false);
     const rebuilt = after.filter((row, i) => row !== before[i]).map((row) => row.key);
     expect(rebuilt).toEqual([`a${fold.items[1].seq}-0`]);
+  });
+});
+
+describe('keptRows', () => {
+  it.each([
+    ['the last rows of a list with no place yet', 30, null, [18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29]],
+    ['a short list whole', 5, null, [0, 1, 2, 3, 4]],
+    ['where the reader stopped, and the last rows', 40, [3, 6] as const, [3, 4, 5, 6, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39]],
+    ['each row once when the two meet', 20, [5, 12] as const, [5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19]],
+    ['nothing past the end', 10, [8, 15] as const, [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]],
+  ])('%s', (_name, count, settled, kept) => {
+    expect(keptRows(count, settled)).toEqual(kept);
   });
 });
