@@ -6,6 +6,7 @@ import { pickerView, stepPick } from './invite-picker.ts';
 import { menuOffers } from './person-menu.ts';
 import { presenceText } from './presence.ts';
 import { panelSessions, roleHeading, sessionsColumn, tableRole, wearsAdminPill } from './roles.ts';
+import { roleChanged, roleRows } from './project-roles.ts';
 import { takeOffTexts } from './take-off.ts';
 import type { ProjectPerson } from './types.ts';
 
@@ -234,4 +235,39 @@ describe('the person picker', () => {
   it('says when everyone is picked', () => {
     expect(pickerView(members.slice(0, 2), new Set(['ana', 'bo']), new Set(), '', 'Acme').empty).toBe('Everyone in Acme is picked');
   });
+});
+
+describe('people’s roles', () => {
+  const closed = { name: 'Lab', personal: false, open_to_workspace: false };
+  const people = [
+    person('Ana', { project_role: 'admin' }),
+    person('Bo', { project_role: 'member', workspace_role: 'guest' }),
+    person('Cy', { project_role: 'member', workspace_role: 'admin' }),
+    person('Ned', { project_role: null }),
+  ];
+  const rows = (readerId: string, editable: boolean, project = closed) =>
+    roleRows(people, readerId, editable, project, 'Acme').map((r) => [
+      r.person.user.id,
+      r.tags.join(','),
+      r.roleLocked,
+      r.remove ? `${r.remove.label}${r.remove.disabled ? ` (${r.remove.disabled})` : ''}` : null,
+    ]);
+
+  it('lets a manager change roles and take people off, except the only admin and workspace admins', () => {
+    expect(rows('ana', true)).toEqual([
+      ['ana', 'you', true, 'Leave (Lab keeps one admin of its own)'],
+      ['bo', 'guest', false, 'Take off'],
+      ['cy', 'admin of Acme', false, 'Take off (Admins of Acme open every project)'],
+    ]);
+  });
+
+  it('shows the roles read only to others, and offers no taking off when the project is open', () => {
+    expect(rows('bo', false).map((r) => [r[2], r[3]])).toEqual([[true, null], [true, null], [true, null]]);
+    expect(rows('ana', true, { ...closed, open_to_workspace: true }).map((r) => r[3])).toEqual([null, null, null]);
+  });
+
+  it.each([
+    ['admin', 'Bo is an admin of Lab'],
+    ['member', 'Bo is a member of Lab'],
+  ] as const)('a change to %s toasts "%s"', (role, text) => expect(roleChanged('Bo', role, 'Lab')).toBe(text));
 });
