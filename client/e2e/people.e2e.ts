@@ -17,7 +17,7 @@ async function shoot(page: Page, name: string) {
 }
 
 test('an admin invites a person by email; the person signs up with the mailed link and appears in People', async ({ page, browser }) => {
-  test.setTimeout(120_000);
+  test.setTimeout(180_000);
   const admin = await newAccount('people');
   await api('POST', `/v1/workspaces/${admin.workspaceId}/projects`, {
     token: admin.token,
@@ -81,4 +81,28 @@ test('an admin invites a person by email; the person signs up with the mailed li
   await row.click();
   await expect(page.getByText('Member of Roastery')).toBeVisible();
   await shoot(page, 'people-tab');
+
+  // The person menu makes Ivy an admin; General settings turn her back into a member.
+  await row.getByRole('button', { name: 'More for Ivy Newman' }).click();
+  await page.getByRole('menuitem', { name: 'Make admin of Roastery' }).click();
+  await expect(page.getByText('Ivy Newman is an admin of Roastery')).toBeVisible();
+  await page.goto(`/w/${admin.slug}/settings/general/ROA`);
+  const roles = page.getByRole('region', { name: 'People’s roles' });
+  await expect(roles.getByLabel('Role of Ivy Newman')).toHaveValue('admin');
+  await roles.getByLabel('Role of Ivy Newman').selectOption('member');
+  await expect(page.getByText('Ivy Newman is a member of Roastery')).toBeVisible();
+  await roles.scrollIntoViewIfNeeded();
+  await shoot(page, 'roles');
+
+  // Taking her off says what she loses and keeps, and she is left among everyone else.
+  await page.goto(`/w/${admin.slug}/p/ROA/people`);
+  await page.getByRole('row', { name: /Ivy Newman/ }).getByRole('button', { name: 'More for Ivy Newman' }).click();
+  await page.getByRole('menuitem', { name: 'Take off Roastery' }).click();
+  const takeOff = page.getByRole('dialog', { name: 'Take Ivy off Roastery?' });
+  await expect(takeOff).toContainText('Team people, and the other projects Ivy is in.');
+  await shoot(page, 'take-off');
+  await takeOff.getByRole('button', { name: 'Take Ivy off' }).click();
+  await expect(page.getByText('Ivy is off Roastery')).toBeVisible();
+  await expect(page.getByRole('row', { name: /Ivy Newman/ })).toBeHidden();
+  await expect(page.getByRole('region', { name: 'Everyone else in Team people' })).toContainText('Ivy Newman');
 });

@@ -15,6 +15,7 @@ import { navigate } from '../../core/routes/navigate.ts';
 import { Menu, type MenuEntry } from '../../core/ui/Menu.tsx';
 import { notice } from '../../core/ui/notice.ts';
 import { cleanKey, STATUS_INFO, statusOf } from '../shared/project-rules.ts';
+import { ProjectRoles } from '../people/ProjectRoles.tsx';
 import { ClosingDialogView } from './ClosingDialog.tsx';
 import {
   addedText,
@@ -304,7 +305,7 @@ function General({ project, slug }: { project: Project; slug: string }) {
         )}
       </Section>
 
-      {/* People's roles (from the people screens) are shown here once they exist. */}
+      <ProjectRoles workspace={workspace} project={project} />
 
       {menuAt && <Menu anchor={menuAt} label="Page menu" entries={menu} onClose={() => setMenuAt(null)} />}
       {closing && (

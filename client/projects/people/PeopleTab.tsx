@@ -16,6 +16,7 @@ import { Avatar } from './Avatar.tsx';
 import { menuOffers } from './person-menu.ts';
 import { PersonMenu } from './PersonMenu.tsx';
 import { PersonPanel } from './PersonPanel.tsx';
+import { TakeOffDialog } from './TakeOffDialog.tsx';
 import { presenceText } from './presence.ts';
 import { sessionsColumn, tableRole, wearsAdminPill } from './roles.ts';
 import type { PeopleAnswer, ProjectPerson, WorkspaceMember } from './types.ts';
@@ -60,6 +61,7 @@ function PeopleView({ workspace, project }: { workspace: Workspace; project: Pro
   const [text, setText] = useState('');
   const [picked, setPicked] = useState<string | null>(null);
   const [menu, setMenu] = useState<{ userId: string; anchor: HTMLElement } | null>(null);
+  const [removing, setRemoving] = useState<ProjectPerson | null>(null);
   const scroller = useRef<HTMLDivElement>(null);
 
   const setChoice = (next: Choice) => {
@@ -182,8 +184,19 @@ function PeopleView({ workspace, project }: { workspace: Workspace; project: Pro
           present={present(menuPerson.user.id)}
           now={now}
           onMessage={() => message(menuPerson.user.id)}
-          onLeft={() => navigate(routes.workspace(workspace.slug))}
+          onTakeOff={() => setRemoving(menuPerson)}
           onClose={() => setMenu(null)}
+        />
+      )}
+      {removing && (
+        <TakeOffDialog
+          person={removing}
+          self={removing.user.id === meId}
+          projectId={project.id}
+          project={project.name}
+          workspace={workspace.name}
+          onDone={removing.user.id === meId ? () => navigate(routes.workspace(workspace.slug)) : undefined}
+          onClose={() => setRemoving(null)}
         />
       )}
     </section>

@@ -1,12 +1,10 @@
 // The person menu: Message, Make admin, Leave or Take off, with the reason when an offer cannot be used.
-import { useState } from 'react';
 import { api } from '../../core/api/catalogue.ts';
 import { Menu, type MenuEntry } from '../../core/ui/Menu.tsx';
 import { notice } from '../../core/ui/notice.ts';
 import { menuHeading, menuOffers, type MenuFacts } from './person-menu.ts';
 import { presenceText } from './presence.ts';
 import { Avatar } from './Avatar.tsx';
-import { TakeOffDialog } from './TakeOffDialog.tsx';
 import { messageOf, peopleChanged } from './use-people.ts';
 
 export interface PersonMenuProps extends MenuFacts {
@@ -15,7 +13,8 @@ export interface PersonMenuProps extends MenuFacts {
   present: boolean | undefined;
   now: number;
   onMessage: () => void;
-  onLeft: () => void;
+  /** Opens the "Leave" / "Take off" dialog, which outlives the menu. */
+  onTakeOff: () => void;
   onClose: () => void;
 }
 
@@ -31,9 +30,7 @@ export function makeAdmin(projectId: string, project: string, name: string, emai
 
 export function PersonMenu(props: PersonMenuProps) {
   const { anchor, person, project, workspace, projectId, onClose } = props;
-  const [dialog, setDialog] = useState(false);
   const offers = menuOffers(props);
-  const self = person.user.id === props.readerId;
   const entries: MenuEntry[] = offers.map((offer) => ({
     label: offer.label,
     note: offer.disabled,
@@ -46,22 +43,12 @@ export function PersonMenu(props: PersonMenuProps) {
       } else if (offer.id === 'make-admin') {
         onClose();
         void makeAdmin(projectId, project.name, person.user.display_name, person.user.email);
-      } else setDialog(true);
+      } else {
+        onClose();
+        props.onTakeOff();
+      }
     },
   }));
-  if (dialog) {
-    return (
-      <TakeOffDialog
-        person={person}
-        self={self}
-        projectId={projectId}
-        project={project.name}
-        workspace={workspace}
-        onDone={self ? props.onLeft : undefined}
-        onClose={onClose}
-      />
-    );
-  }
   return (
     <Menu
       anchor={anchor}
