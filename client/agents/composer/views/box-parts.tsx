@@ -59,17 +59,31 @@ export function AttachedChips({ list, onRemove }: { list: readonly ComposerAttac
   );
 }
 
+// Where the engine sizes a text area to its text, no script measures it: a measure in the middle
+// of a key lays out the whole page, the busy conversation beside the box included.
+const SIZES_ITSELF = typeof CSS !== 'undefined' && typeof CSS.supports === 'function' && CSS.supports('field-sizing', 'content');
+
 /** A text area from 44 px up to `max` px, as tall as its text. */
-export function GrowingBox({ max, value, inputRef, ...rest }: TextareaHTMLAttributes<HTMLTextAreaElement> & { max: number; value: string; inputRef?: RefObject<HTMLTextAreaElement | null> }) {
+export function GrowingBox({ max, value, inputRef, className, style, ...rest }: TextareaHTMLAttributes<HTMLTextAreaElement> & { max: number; value: string; inputRef?: RefObject<HTMLTextAreaElement | null> }) {
   const own = useRef<HTMLTextAreaElement>(null);
   const ref = inputRef ?? own;
   useLayoutEffect(() => {
     const el = ref.current;
-    if (!el) return;
+    if (!el || SIZES_ITSELF) return;
     el.style.height = '44px';
     el.style.height = `${Math.min(max, Math.max(44, el.scrollHeight))}px`;
   }, [value, max]);
-  return <textarea ref={ref} value={value} maxLength={BOX_MAX_CHARS} rows={1} {...rest} />;
+  return (
+    <textarea
+      ref={ref}
+      value={value}
+      maxLength={BOX_MAX_CHARS}
+      rows={1}
+      className={SIZES_ITSELF ? `grows${className ? ` ${className}` : ''}` : className}
+      style={SIZES_ITSELF ? { maxHeight: max, ...style } : style}
+      {...rest}
+    />
+  );
 }
 
 type GrowingBoxProps = Parameters<typeof GrowingBox>[0];
