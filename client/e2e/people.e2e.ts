@@ -3,6 +3,7 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { api } from './support/devserver.ts';
+import { DEMO, demoToken, signedIn } from './support/frame.ts';
 import { freshEmail, newAccount, newestMail } from './support/signin.ts';
 
 const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/people';
@@ -105,4 +106,29 @@ test('an admin invites a person by email; the person signs up with the mailed li
   await expect(page.getByText('Ivy is off Roastery')).toBeVisible();
   await expect(page.getByRole('row', { name: /Ivy Newman/ })).toBeHidden();
   await expect(page.getByRole('region', { name: 'Everyone else in Team people' })).toContainText('Ivy Newman');
+});
+
+test('the demo team: who is here and away, the workspace view, and the open invites', async ({ page }) => {
+  test.setTimeout(120_000);
+  await signedIn(page, await demoToken());
+  await page.goto(`/w/${DEMO.slug}/p/STO/people`);
+  await expect(page.getByRole('row', { name: /Robin Hale/ })).toContainText('you');
+  await expect(page.getByRole('row', { name: /Maya Lindqvist/ })).toContainText(/away for \d+ (min|h)/);
+  await expect(page.getByRole('row', { name: /Jonas Weber/ })).toContainText('last here');
+  // The first other person is selected for the panel.
+  await expect(page.getByRole('complementary').getByText(/of Storefront|of Northwind Labs|In Northwind Labs/).first()).toBeVisible();
+  await shoot(page, 'demo-people');
+  await page.getByPlaceholder('Search people').fill('zz');
+  await expect(page.getByText('Nobody here matches “zz”')).toBeVisible();
+  await page.getByPlaceholder('Search people').fill('');
+  await page.getByRole('radio', { name: 'Everyone in Northwind Labs' }).click();
+  const everyone = page.getByRole('table', { name: 'Everyone in Northwind Labs' });
+  await expect(everyone.getByRole('row', { name: /Tomás Ferreira/ })).toContainText('Yes');
+  await expect(everyone).not.toContainText('Jonas Weber');
+  await shoot(page, 'demo-everyone');
+  await page.getByRole('radio', { name: 'In Storefront' }).click();
+
+  await page.goto(`/w/${DEMO.slug}/settings/members`);
+  await expect(page.getByRole('table', { name: 'People in Northwind Labs' })).toContainText('Guest');
+  await shoot(page, 'demo-members');
 });

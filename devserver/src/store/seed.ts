@@ -6,6 +6,7 @@ import { addProjectMember, createProject, setProjectStatus } from './projects.ts
 import { hashPasswordSync } from './secrets.ts';
 import { seedDrafts } from './seed-drafts.ts';
 import { seedMoreProjects } from './seed-projects.ts';
+import { seedPresence } from './seed-people.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
 
@@ -160,4 +161,5 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   const machines = seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
   seedDrafts(store, robin.id, northwind.id, ago(2 * DAY));
   seedMoreProjects(store, { robin, maya, tomas, priya, jonas, northwindId: northwind.id, storefront, billing, passwordHash: hash }, machines);
+  seedPresence(store, { maya: maya.id, tomas: tomas.id, priya: priya.id, jonas: jonas.id });
 }
