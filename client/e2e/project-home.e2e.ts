@@ -57,11 +57,13 @@ test('Home shows the figures, the finished chart and the Now rows of a demo proj
   await chart.getByRole('radio', { name: 'Month' }).click();
   await expect(days).toHaveCount(30);
   await expect(chart).toContainText(/\d+ reports? in 30 days/);
+  await shoot(page, 'home-month');
 
   // A project with tasks keeps its key.
   await page.goto(`/w/${DEMO.slug}/settings/general/STO`);
   await expect(page.getByText(/^STO has \d+ tasks?, so the key is fixed\.$/)).toBeVisible();
   await expect(page.getByLabel('Key', { exact: true })).toBeDisabled();
+  await shoot(page, 'general-demo');
 });
 
 test('Home follows a new session live; General renames, sets the goal and colour; the Home menu changes the status', async ({ page }) => {
