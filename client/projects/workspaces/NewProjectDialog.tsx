@@ -1,5 +1,6 @@
 // "New project": from a folder a machine shares, through a talk with the person's agent, or empty.
-import { useEffect, useMemo, useState, type KeyboardEvent } from 'react';
+import { useMemo, useState, type KeyboardEvent } from 'react';
+import { MACHINES_FAILED, useMachines } from '../../agents/machines/views/use-machines.ts';
 import { FolderGit2, MessagesSquare, Square } from 'lucide-react';
 import { api } from '../../core/api/catalogue.ts';
 import type { Project, Workspace } from '../../core/api/types.ts';
@@ -40,37 +41,12 @@ interface Props {
 
 const WAY_ICONS = { folder: FolderGit2, talk: MessagesSquare, empty: Square } as const;
 
-export const MACHINES_NOT_LOADED = 'Could not load your machines.';
-
-/** The person's machines with their shared folders; null until known. A failure counts as none. */
-function useSharedMachines(): { machines: SharedMachine[] | null; failed: boolean } {
-  const [state, setState] = useState<{ machines: SharedMachine[] | null; failed: boolean }>({ machines: null, failed: false });
-  useEffect(() => {
-    let live = true;
-    api.machines().then(
-      (list) => {
-        if (!live) return;
-        const rows = (Array.isArray(list) ? list : []) as Record<string, unknown>[];
-        const machines = rows.map((m) => ({
-          id: String(m.id),
-          name: typeof m.name === 'string' ? m.name : 'Machine',
-          shares: Array.isArray(m.shares) ? m.shares.filter((s): s is string => typeof s === 'string') : [],
-        }));
-        setState({ machines, failed: false });
-      },
-      // Without the machines there is no folder to offer; the other ways still work.
-      () => live && setState({ machines: [], failed: true }),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-  return state;
-}
-
 export function NewProjectDialog({ workspace, projects, start, reloadProjects, onClose }: Props) {
   const session = useSession();
-  const { machines, failed: machinesFailed } = useSharedMachines();
+  // Read on opening and every 10 s, like every machine picker; a failed read counts as no folder.
+  const list = useMachines();
+  const machinesFailed = list.machines === null && list.error !== null;
+  const machines: readonly SharedMachine[] | null = list.machines ?? (machinesFailed ? [] : null);
   const choices = useMemo(() => folderChoices(machines ?? []), [machines]);
   const [picked, setPicked] = useState(firstWay(start));
   const [folderValue, setFolderValue] = useState<string | null>(null);
@@ -188,7 +164,7 @@ export function NewProjectDialog({ workspace, projects, start, reloadProjects, o
           </div>
         </div>
 
-        {machinesFailed && !talk && <p className="hint">{MACHINES_NOT_LOADED}</p>}
+        {machinesFailed && !talk && <p className="hint">{MACHINES_FAILED}</p>}
         {talk ? (
           <>
             <div className="field">

@@ -86,6 +86,15 @@ describe('New project', () => {
     expect(screen.getByRole('radio', { name: /Empty/ })).toHaveAttribute('aria-checked', 'true');
   });
 
+  it('machines that cannot be read say so, and the empty way is left', async () => {
+    fake.api.machines = vi.fn(async () => {
+      throw new Error('down');
+    });
+    draw([]);
+    expect(await screen.findByText('Could not load your machines.')).toBeInTheDocument();
+    expect(screen.getByRole('radio', { name: /Empty/ })).toHaveAttribute('aria-checked', 'true');
+  });
+
   it('a refusal shows the server’s message, else the fallback', async () => {
     fake.api.createProject = vi.fn(async () => {
       throw new ServerError('Another project here already uses the key TR.', 'key_taken', 409);
