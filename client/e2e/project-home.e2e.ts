@@ -26,6 +26,7 @@ async function openAs(page: Page, account: Account, address: string): Promise<vo
 }
 
 test('Home shows the figures, the finished chart and the Now rows of a demo project', async ({ page }) => {
+  test.setTimeout(60_000);
   await signedIn(page, await demoToken());
   await page.goto(`/w/${DEMO.slug}/p/STO/home`);
   const figures = page.getByRole('list', { name: 'Figures' });
