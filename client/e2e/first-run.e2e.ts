@@ -104,6 +104,7 @@ test('a new person sets up a workspace, joins a machine with the shown command a
   // Inviting is left for later.
   await expect(page.getByRole('heading', { name: 'Bring in your team' })).toBeVisible();
   await expect(steps.getByText(agent)).toBeVisible();
+  await bothLooks(page, 'people');
   await page.getByRole('button', { name: 'Do it later' }).click();
 
   // A project from the shared folder, its name following the folder.

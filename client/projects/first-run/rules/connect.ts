@@ -1,6 +1,4 @@
 // Texts of the connect step: the lines to run, the countdown, and the machine that joined.
-import { shortHome } from '../../shared/project-rules.ts';
-
 export const CONNECT_TITLE = 'Connect a machine';
 export const CONNECT_LEAD = 'Agents run on a machine you connect: your laptop, a server, or both. Run this in a terminal on it.';
 export const BUILD_NOTE = 'This server has no runner to download yet, so the first line builds it from the Dovrel Dore source.';
@@ -34,9 +32,6 @@ export function detailsLine(m: { os?: string | null; arch?: string | null; cores
   return parts.join(' · ');
 }
 
-export function sharedFolders(shares: readonly string[]): string[] {
-  return shares.map(shortHome);
-}
 export const NO_SHARES = 'None yet. Run dovrel machine share <folder> on it.';
 export const NO_AGENT_ON_IT = 'No agent found on it. You add one by the command that starts it next.';
 export const OFFLINE_DETAIL = 'It has joined, but its runner is not running now. Start it with dovrel machine run.';

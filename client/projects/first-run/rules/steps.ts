@@ -108,13 +108,8 @@ export function outcome(step: StepId, facts: SetupFacts): string | null {
   }
 }
 
-export const stepInfo = (id: StepId): StepInfo => STEPS.find((s) => s.id === id)!;
-
 /** Where the guide goes after a step. */
 export function nextStep(step: GuideStep): GuideStep {
   const i = GUIDE_STEPS.indexOf(step);
   return GUIDE_STEPS[Math.min(i + 1, GUIDE_STEPS.length - 1)];
 }
-
-/** "Step <n> of 6": the workspace is step 1, Ready step 6. */
-export const stepNumber = (step: GuideStep): number => GUIDE_STEPS.indexOf(step) + 2;
