@@ -199,8 +199,12 @@ test('a refused token during a signed-in session returns to /sign-in and keeps t
 
 test('an unreachable server at start: loading, then signed out with the token kept and the down message', async ({ page }) => {
   const down = 'http://127.0.0.1:9';
+  // The server refuses once the loading screen has been seen: `me` is asked before the main code
+  // has loaded, so a refusal on a timer could come before anything is drawn.
+  let refuse = () => {};
+  const refused = new Promise<void>((resolve) => (refuse = resolve));
   await page.route(`${down}/**`, async (route) => {
-    await new Promise((r) => setTimeout(r, 700));
+    await refused;
     await route.abort('connectionrefused');
   });
   await page.addInitScript((server) => {
@@ -211,6 +215,7 @@ test('an unreachable server at start: loading, then signed out with the token ke
   }, down);
   await page.goto('/w/somewhere/inbox');
   await expect(page.getByText('Opening Dovrel Dore')).toBeVisible();
+  refuse();
   await expect(page).toHaveURL(/\/sign-in$/);
   await expect(page.getByText('Could not reach the server. Check that it is running and try again.')).toBeVisible();
   await expect(page.getByRole('button', { name: 'Continue with email' })).toBeDisabled();

@@ -2,6 +2,7 @@
 // and upload with progress. Every failure becomes a ServerError.
 import { prefs } from '../prefs/preferences.ts';
 import { serverAddress } from './address.ts';
+import { takeEarlyGet } from './early-get.ts';
 import {
   EXPORT_NOT_MADE_MESSAGE,
   FILE_NOT_ADDED_MESSAGE,
@@ -97,7 +98,10 @@ export async function request<T = unknown>(
   let response: Response;
   let text: string;
   try {
-    response = await fetch(apiUrl(path, server ?? serverAddress()), { method: verb, headers, body: payload });
+    const url = apiUrl(path, server ?? serverAddress());
+    // The page may have sent this very GET, with this token, before the main code loaded.
+    const early = verb === 'GET' && payload === undefined && token !== null ? takeEarlyGet(url) : null;
+    response = await (early ?? fetch(url, { method: verb, headers, body: payload }));
     if (response.status === 204) return undefined;
     text = await response.text();
   } catch {
