@@ -213,11 +213,15 @@ describe('a draft’s talk on a runner', () => {
     });
     const id = started.body.id as string;
     await idle(id, 1);
+    // The plain talk played its ordinary words-only turn, not a drafting one.
+    expect(updates(id).some((u) => u.type === 'composer_question')).toBe(false);
+    // As if its runner were in the middle of a turn: a plain update lands, the composer's do not.
+    (h.store.sessions.get(id)!.record as { state: string }).state = 'running';
     const { turnUpdate } = await import('../src/runner/machine-side.ts');
     turnUpdate(h.store, machine, id, { type: 'draft_part', part: 'goal', value: { text: 'Sneaky', source: { kind: 'agent', name: '' } } });
     turnUpdate(h.store, machine, id, { type: 'composer_question', id: 'q', question: 'Who?', options: [] });
+    turnUpdate(h.store, machine, id, { type: 'agent_text', text: 'Still here.' });
+    expect(updates(id).at(-1)).toEqual({ type: 'agent_text', text: 'Still here.' });
     expect(updates(id).some((u) => u.type === 'draft_part' || u.type === 'composer_question')).toBe(false);
-    // The plain talk played its ordinary words-only turn, not a drafting one.
-    expect(updates(id).some((u) => u.type === 'agent_text')).toBe(true);
   });
 });
