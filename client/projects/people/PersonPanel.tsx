@@ -24,7 +24,8 @@ export interface PersonPanelProps {
   onMenu: (anchor: HTMLElement) => void;
 }
 
-function useRecentEvents(projectId: string, lastSeq: string) {
+/** The project's latest 300 events, read again for each person shown. */
+function useRecentEvents(projectId: string, personId: string) {
   const [events, setEvents] = useState<EventEnvelope[] | null>(null);
   useEffect(() => {
     let live = true;
@@ -35,7 +36,7 @@ function useRecentEvents(projectId: string, lastSeq: string) {
     return () => {
       live = false;
     };
-  }, [projectId, lastSeq]);
+  }, [projectId, personId]);
   return events;
 }
 
