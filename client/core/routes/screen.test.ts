@@ -1,24 +1,11 @@
 import { describe, expect, it } from 'vitest';
+import { aProject } from '../api/fixtures';
 import type { Project, Workspace } from '../api/types';
 import { parseRoute } from './route';
 import { chooseScreen, type ScreenChoice, type StoredChoices, type WorkspaceData } from './screen';
 
 const workspace = (slug: string, id = `id-${slug}`): Workspace => ({ id, slug, name: slug.toUpperCase(), role: 'member' });
-const project = (key: string, extra: Partial<Project> = {}): Project => ({
-  id: `pid-${key}`,
-  key,
-  name: `Project ${key}`,
-  color: '#E0704F',
-  status: 'in_progress',
-  status_changed_at: null,
-  personal: false,
-  repository: null,
-  goal: '',
-  open_to_workspace: true,
-  last_seq: 0,
-  created_at: '2026-01-01T00:00:00Z',
-  ...extra,
-});
+const project = (key: string, extra: Partial<Project> = {}): Project => aProject(key, { id: `pid-${key}`, color: '#E0704F', ...extra });
 
 const me = { workspaces: [workspace('acme'), workspace('beta')] };
 const loaded = (...projects: Project[]): WorkspaceData => ({ status: 'loaded', projects });

@@ -1,38 +1,11 @@
 import { describe, expect, it } from 'vitest';
+import { aProject, aSummary } from '../../core/api/fixtures.ts';
 import type { Project, ProjectSummary } from '../../core/api/types.ts';
 import { actionLine, cardNumbers, cardPeople, folderLine, lastLine, pillTone, quietCard } from './card-rules.ts';
 
-const project = (extra: Partial<Project> = {}): Project => ({
-  id: 'p1',
-  key: 'SHOP',
-  name: 'Storefront',
-  color: '#3e63dd',
-  status: 'in_progress',
-  status_changed_at: null,
-  personal: false,
-  repository: null,
-  goal: '',
-  open_to_workspace: true,
-  last_seq: 0,
-  created_at: '2026-01-01T00:00:00Z',
-  ...extra,
-});
-const summary = (extra: Partial<ProjectSummary> = {}): ProjectSummary => ({
-  project_id: 'p1',
-  waiting_on_you: 0,
-  review: 0,
-  sessions_running: 0,
-  tasks: 12,
-  ready: 3,
-  done: 7,
-  decisions: 1,
-  references: 2,
-  drafted: 5,
-  still_open: 1,
-  people: [],
-  last: null,
-  ...extra,
-});
+const project = (extra: Partial<Project> = {}): Project => aProject('SHOP', { id: 'p1', name: 'Storefront', ...extra });
+const summary = (extra: Partial<ProjectSummary> = {}): ProjectSummary =>
+  aSummary('SHOP', { project_id: 'p1', tasks: 12, ready: 3, done: 7, decisions: 1, references: 2, drafted: 5, still_open: 1, ...extra });
 // Noon, so the month and day are the same in every time zone the tests run in.
 const MAR4 = '2026-03-04T12:00:00Z';
 

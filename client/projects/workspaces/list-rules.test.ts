@@ -1,40 +1,12 @@
 import { describe, expect, it } from 'vitest';
+import { aProject, aSummary } from '../../core/api/fixtures.ts';
 import type { Project, ProjectSummary } from '../../core/api/types.ts';
 import { displayDiffers, emptyState, lastActive, listTabs, shownProjects, showsNewCard, statusQuery, stopShowingOnly, type ListQuery } from './list-rules.ts';
 
-const project = (key: string, extra: Partial<Project> = {}): Project => ({
-  id: `p-${key}`,
-  key,
-  name: `Project ${key}`,
-  color: '#3e63dd',
-  status: 'in_progress',
-  status_changed_at: null,
-  personal: false,
-  repository: null,
-  goal: '',
-  open_to_workspace: true,
-  last_seq: 0,
-  created_at: '2026-01-01T00:00:00Z',
-  ...extra,
-});
+const project = aProject;
 const me = { id: 'u-me', display_name: 'Me' };
 const other = { id: 'u-ana', display_name: 'Ana' };
-const summary = (key: string, extra: Partial<ProjectSummary> = {}): ProjectSummary => ({
-  project_id: `p-${key}`,
-  waiting_on_you: 0,
-  review: 0,
-  sessions_running: 0,
-  tasks: 0,
-  ready: 0,
-  done: 0,
-  decisions: 0,
-  references: 0,
-  drafted: 0,
-  still_open: 0,
-  people: [me],
-  last: null,
-  ...extra,
-});
+const summary = (key: string, extra: Partial<ProjectSummary> = {}): ProjectSummary => aSummary(key, { people: [me], ...extra });
 
 const projects = [
   project('SHOP', { name: 'Storefront', created_at: '2026-01-05T00:00:00Z' }),

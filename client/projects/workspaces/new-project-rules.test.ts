@@ -1,23 +1,10 @@
 import { describe, expect, it } from 'vitest';
+import { aProject, aSummary } from '../../core/api/fixtures.ts';
 import type { Project } from '../../core/api/types.ts';
 import { cleanKey, PROJECT_SWATCHES } from '../shared/project-rules.ts';
 import { effectiveWay, firstWay, folderChoices, folderHint, folderWayDisabled, keyPlaceholder, keyTip, newProjectColour, shownName } from './new-project-rules.ts';
 
-const project = (n: number, extra: Partial<Project> = {}): Project => ({
-  id: `p${n}`,
-  key: `P${n}`,
-  name: `Project ${n}`,
-  color: '#3e63dd',
-  status: 'in_progress',
-  status_changed_at: null,
-  personal: false,
-  repository: null,
-  goal: '',
-  open_to_workspace: true,
-  last_seq: 0,
-  created_at: '2026-01-01T00:00:00Z',
-  ...extra,
-});
+const project = (n: number, extra: Partial<Project> = {}): Project => aProject(`P${n}`, { id: `p${n}`, name: `Project ${n}`, ...extra });
 const machines = [
   { id: 'm1', name: 'Laptop', shares: ['/home/ana/code/my-web_shop.v2', '/srv/billing'] },
   { id: 'm2', name: 'Mac', shares: ['/Users/ana/storefront'] },

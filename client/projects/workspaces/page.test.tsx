@@ -1,4 +1,5 @@
 // The project list drawn inside a stand-in frame: keys, the new-project address, guests, and chips.
+import { aProject, aSummary } from '../../core/api/fixtures.ts';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
@@ -12,13 +13,8 @@ import { FrameContext, type FrameApi } from '../../core/frame/frame-context.ts';
 import { parseRoute } from '../../core/routes/route.ts';
 import { ProjectsPage } from './ProjectsPage.tsx';
 
-const project = (key: string, extra: Partial<Project> = {}): Project => ({
-  id: `p-${key}`, key, name: key, color: '#3e63dd', status: 'in_progress', status_changed_at: null, personal: false, repository: null,
-  goal: '', open_to_workspace: true, last_seq: 0, created_at: '2026-01-01T00:00:00Z', ...extra,
-});
-const summary = (key: string, extra: Record<string, unknown> = {}) => ({
-  project_id: `p-${key}`, waiting_on_you: 0, review: 0, sessions_running: 0, tasks: 0, ready: 0, done: 0, decisions: 0, references: 0, drafted: 0, still_open: 0, people: [], last: null, ...extra,
-});
+const project = (key: string, extra: Partial<Project> = {}): Project => aProject(key, { name: key, ...extra });
+const summary = aSummary;
 
 function draw(role: string, projects: Project[]) {
   const workspace: Workspace = { id: 'w1', slug: 'harbor', name: 'Harbor', role };

@@ -1,22 +1,10 @@
 import { describe, expect, it } from 'vitest';
+import { aProject, aSummary } from '../../core/api/fixtures.ts';
 import type { Project, ProjectSummary, Workspace } from '../../core/api/types.ts';
 import { allProjectsCount, noMatch, switcherPill, switcherProjects, workspaceNote } from './switcher-rules.ts';
 
-const project = (key: string, name: string, status = 'in_progress'): Project => ({
-  id: `p-${key}`,
-  key,
-  name,
-  color: '#3e63dd',
-  status,
-  status_changed_at: null,
-  personal: false,
-  repository: null,
-  goal: '',
-  open_to_workspace: true,
-  last_seq: 0,
-  created_at: '2026-01-01T00:00:00Z',
-});
-const summary = (extra: Partial<ProjectSummary>): ProjectSummary => ({ project_id: 'p', waiting_on_you: 0, review: 0, sessions_running: 0, tasks: 0, ready: 0, done: 0, decisions: 0, references: 0, drafted: 0, still_open: 0, people: [], last: null, ...extra });
+const project = (key: string, name: string, status = 'in_progress'): Project => aProject(key, { name, status: status as Project['status'] });
+const summary = (extra: Partial<ProjectSummary>): ProjectSummary => aSummary('p', { project_id: 'p', ...extra });
 const projects = [project('SHOP', 'Storefront'), project('API', 'Billing'), project('OLD', 'Old shop', 'archived'), project('DRF', 'Mobile', 'draft')];
 
 describe('the project switcher', () => {

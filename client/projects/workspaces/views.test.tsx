@@ -1,4 +1,5 @@
 // The New project dialog with a stand-in server: what it sends for each way, and what it says.
+import { aProject, aSummary } from '../../core/api/fixtures.ts';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
@@ -12,10 +13,7 @@ import { PROJECT_SWATCHES } from '../shared/project-rules.ts';
 import { NewProjectDialog } from './NewProjectDialog.tsx';
 
 const workspace: Workspace = { id: 'w1', slug: 'harbor', name: 'Harbor', role: 'admin' };
-const project = (key: string, extra: Partial<Project> = {}): Project => ({
-  id: `p-${key}`, key, name: key, color: '#3e63dd', status: 'in_progress', status_changed_at: null, personal: false, repository: null,
-  goal: '', open_to_workspace: true, last_seq: 0, created_at: '2026-01-01T00:00:00Z', ...extra,
-});
+const project = (key: string, extra: Partial<Project> = {}): Project => aProject(key, { name: key, ...extra });
 const laptop = { id: 'm1', name: 'Laptop', shares: ['/home/ana/code/tasting-room', '/srv/billing'] };
 
 function draw(projects: Project[], start: 'new' | 'compose' = 'new') {
