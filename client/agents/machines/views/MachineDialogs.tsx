@@ -6,19 +6,18 @@ import { CopyButton } from '../../../core/account/CopyButton.tsx';
 import { ConfirmDialog } from '../../../core/ui/ConfirmDialog.tsx';
 import { Dialog } from '../../../core/ui/Dialog.tsx';
 import { Segmented } from '../../../core/ui/Segmented.tsx';
+import { useRunnerInstaller } from './use-runner-installer.ts';
 import { BUILD_FROM_SOURCE_NOTE, joinedMachine, shownJoinLine, tokenFoot, validMachineName, type JoinToken, type Machine } from '../rules/index.ts';
 
 const failure = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
 
-/** This repository's runner, built in a checkout of the source when the server does not say where one is. */
-export const BUILD_FROM_SOURCE = 'npm ci';
 
 export function AddMachineDialog({ workspace, machines, onClose }: { workspace: Workspace; machines: Machine[] | null; onClose: () => void }) {
   const admin = workspace.role === 'admin';
   const [kind, setKind] = useState<'personal' | 'team'>('personal');
   const [token, setToken] = useState<JoinToken | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [installer, setInstaller] = useState<{ command: string | null; build: string } | null>(null);
+  const installer = useRunnerInstaller();
   const [round, setRound] = useState(0);
   const known = useRef<Set<string> | null>(null);
   const [tick, setTick] = useState(Date.now());
@@ -28,19 +27,6 @@ export function AddMachineDialog({ workspace, machines, onClose }: { workspace: 
   }, []);
   const loaded = machines !== null;
 
-  useEffect(() => {
-    api.runnerInstaller().then(
-      (a) => {
-        const answer = a as { command?: unknown; build?: unknown };
-        setInstaller({
-          command: typeof answer.command === 'string' && answer.command ? answer.command : null,
-          // A server without a runner to download may say how to build one from its own checkout.
-          build: typeof answer.build === 'string' && answer.build ? answer.build : BUILD_FROM_SOURCE,
-        });
-      },
-      () => setInstaller({ command: null, build: BUILD_FROM_SOURCE }),
-    );
-  }, []);
   useEffect(() => {
     if (!loaded) return;
     let live = true;

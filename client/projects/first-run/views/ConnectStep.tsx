@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { api } from '../../../core/api/catalogue.ts';
 import { CopyButton } from '../../../core/account/CopyButton.tsx';
-import { BUILD_FROM_SOURCE } from '../../../agents/machines/views/MachineDialogs.tsx';
+import { useRunnerInstaller } from '../../../agents/machines/views/use-runner-installer.ts';
 import type { JoinToken, Machine } from '../../../agents/machines/rules/index.ts';
 import { shortHome } from '../../shared/project-rules.ts';
 import { BUILD_NOTE, commandLines, CONNECT_LEAD, CONNECT_TITLE, detailsLine, listeningLine, NO_AGENT_ON_IT, NO_SHARES, OFFLINE_DETAIL, TOKEN_FAILED } from '../rules/connect.ts';
@@ -14,31 +14,14 @@ import { Actions, StepHead } from './StepHead.tsx';
 // While listening the list is read more often than every 10 s, so the step moves on soon after the join.
 const LISTEN_MS = 2_000;
 
-interface Installer {
-  command: string | null;
-  build: string;
-}
-
 export function ConnectStep({ me, mine, machinesError, reloadMachines, next }: StepProps) {
-  const [installer, setInstaller] = useState<Installer | null>(null);
+  const installer = useRunnerInstaller();
   const [token, setToken] = useState<JoinToken | null>(null);
   const [tokenError, setTokenError] = useState<string | null>(null);
   const [round, setRound] = useState(0);
   const [before, setBefore] = useState<Set<string> | null>(null);
   const [now, setNow] = useState(() => Date.now());
 
-  useEffect(() => {
-    api.runnerInstaller().then(
-      (a) => {
-        const answer = a as { command?: unknown; build?: unknown };
-        setInstaller({
-          command: typeof answer.command === 'string' && answer.command ? answer.command : null,
-          build: typeof answer.build === 'string' && answer.build ? answer.build : BUILD_FROM_SOURCE,
-        });
-      },
-      () => setInstaller({ command: null, build: BUILD_FROM_SOURCE }),
-    );
-  }, []);
   const own = (mine ?? []) as unknown as RunMachine[];
   const listening = mine !== null && !anotherJoined(own, before);
   const reload = useRef(reloadMachines);
