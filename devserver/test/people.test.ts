@@ -126,6 +126,12 @@ describe('a project’s people', () => {
     expect(byName['Jonas Weber'].away_since).toEqual(expect.any(String));
     expect(byName['Priya Raman']).toMatchObject({ project_role: 'admin', holds: [], away_since: null });
     expect(byName['Robin Hale']).toMatchObject({ project_role: null, workspace_role: 'admin', added_at: null });
+
+    // The workspace's member list says the same, for people seen outside the project.
+    const members = await h.call('GET', `/v1/workspaces/${ids.workspace}/members`, { token: await h.signIn('priya@dovrel.test') });
+    const member = (id: string) => members.body.find((m: { user: { id: string } }) => m.user.id === id);
+    expect(member(ids.people.jonas).away_since).toBe(byName['Jonas Weber'].away_since);
+    expect(member(ids.people.priya).away_since).toBeNull();
   });
 
   it('gives the tasks of someone taken off back to Ready and says who went', async () => {

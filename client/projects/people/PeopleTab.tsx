@@ -17,7 +17,7 @@ import { menuOffers } from './person-menu.ts';
 import { PersonMenu } from './PersonMenu.tsx';
 import { PersonPanel } from './PersonPanel.tsx';
 import { TakeOffDialog } from './TakeOffDialog.tsx';
-import { presenceText } from './presence.ts';
+import { memberAwaySince, presenceText } from './presence.ts';
 import { sessionsColumn, tableRole, wearsAdminPill } from './roles.ts';
 import type { PeopleAnswer, ProjectPerson, WorkspaceMember } from './types.ts';
 import { PEOPLE_FAILED, PEOPLE_LOADING, useMembers, useProjectPeople } from './use-people.ts';
@@ -312,7 +312,7 @@ function ProjectList(p: ProjectListProps) {
               <li key={m.user.id}>
                 <Avatar name={m.user.display_name} />
                 <span className="ppl-name">{m.user.display_name}</span>
-                <span className="muted">{presenceText(p.present(m.user.id), null, p.now)}</span>
+                <span className="muted">{presenceText(p.present(m.user.id), memberAwaySince(m), p.now)}</span>
                 <button type="button" className="btn sm ghost" onClick={() => p.onMessage(m.user.id)}>
                   Message
                 </button>
@@ -361,7 +361,7 @@ function WorkspaceList(p: WorkspaceListProps) {
                 {m.user.id === p.meId && <span className="muted">you</span>}
               </span>
               <span role="cell" className={p.present(m.user.id) ? 'ppl-here' : 'muted'}>
-                {presenceText(p.present(m.user.id), null, p.now)}
+                {presenceText(p.present(m.user.id), memberAwaySince(m), p.now)}
               </span>
               <span role="cell">{p.inProject.has(m.user.id) ? 'Yes' : 'No'}</span>
               <span role="cell">{m.role === 'admin' ? 'Admin' : 'Member'}</span>

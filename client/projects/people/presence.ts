@@ -17,3 +17,8 @@ export function presenceText(present: boolean | undefined, awaySince: string | n
   if (gone < 7 * DAY) return `last here ${weekday(since, 'long')}`;
   return `last here ${monthDay(since)}`;
 }
+
+/** When a workspace member was last here, from the member list; null when it does not say. */
+export function memberAwaySince(member: { away_since?: unknown }): string | null {
+  return typeof member.away_since === 'string' ? member.away_since : null;
+}

@@ -29,6 +29,8 @@ export interface WorkspaceMember {
   user: { id: string; display_name: string; email?: string };
   role: WorkspaceRole | string;
   joined_at?: string;
+  /** When they were last here; the member list may leave it out. */
+  away_since?: string | null;
 }
 
 export interface Invite {

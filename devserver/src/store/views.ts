@@ -9,6 +9,7 @@ import { allSessions, recordOf } from './sessions.ts';
 import { tasksFromLog } from './tasks.ts';
 import type { Project, User } from './types.ts';
 import { membersOf, membership, workspaceById, workspacesOf } from './workspaces.ts';
+import { awaySince } from './project-people.ts';
 
 // Wire shapes that gather several domains: what the answers carry, built from the records.
 
@@ -66,6 +67,8 @@ export function memberView(core: StoreCore, workspaceId: string) {
     user: userView(userById(core, m.user_id)!),
     role: m.role,
     joined_at: m.joined_at,
+    // Not in the catalogue's member shape; the people views read it for "away for …".
+    away_since: awaySince(core, m.user_id),
   }));
 }
 
