@@ -3,7 +3,18 @@ import { createPortal } from 'react-dom';
 import { useLayer } from './use-layer';
 
 export type MenuEntry =
-  | { kind?: 'item'; label: string; note?: string; icon?: ReactNode; checked?: boolean; danger?: boolean; disabled?: boolean; run: () => void }
+  | {
+      kind?: 'item';
+      label: string;
+      note?: string;
+      icon?: ReactNode;
+      checked?: boolean;
+      danger?: boolean;
+      disabled?: boolean;
+      /** A checkbox among others: ticking it leaves the menu open, so several can be ticked in one go. */
+      stays?: boolean;
+      run: () => void;
+    }
   | { kind: 'separator' }
   | { kind: 'heading'; label: string };
 
@@ -84,14 +95,14 @@ export function Menu({ anchor, label, entries, onClose, side = 'below', header }
           <button
             key={i}
             type="button"
-            role={entry.checked === undefined ? 'menuitem' : 'menuitemradio'}
+            role={entry.checked === undefined ? 'menuitem' : entry.stays ? 'menuitemcheckbox' : 'menuitemradio'}
             aria-checked={entry.checked}
             aria-disabled={entry.disabled || undefined}
             tabIndex={-1}
             className={`menu-item${entry.danger ? ' danger' : ''}`}
             onClick={() => {
               if (entry.disabled) return;
-              onClose();
+              if (!entry.stays) onClose();
               entry.run();
             }}
           >

@@ -100,7 +100,7 @@ export function ProjectsPage({ workspace, label }: PlaceProps) {
 
   const filterEntries: MenuEntry[] = [
     { kind: 'heading', label: 'Show only projects' },
-    ...PROJECT_FILTERS.map((f) => ({ label: FILTER_WORDS[f], checked: filters.includes(f), run: () => toggleFilter(f) })),
+    ...PROJECT_FILTERS.map((f) => ({ label: FILTER_WORDS[f], checked: filters.includes(f), stays: true, run: () => toggleFilter(f) })),
   ];
   const displayEntries: MenuEntry[] = [
     { kind: 'heading', label: 'Order by' },

@@ -68,10 +68,18 @@ describe('the project list page', () => {
     draw('admin', [project('SHOP', { name: 'Storefront' }), project('API', { name: 'Billing' })]);
     await waitFor(() => expect(screen.getAllByText('2')[0]).toBeInTheDocument());
     fireEvent.click(screen.getByRole('button', { name: 'Filter' }));
-    await act(async () => fireEvent.click(screen.getByRole('menuitemradio', { name: 'Agents running' })));
+    await act(async () => fireEvent.click(screen.getByRole('menuitemcheckbox', { name: 'Agents running' })));
     expect(screen.getAllByRole('article').map((a) => a.getAttribute('aria-label'))).toEqual(['Storefront']);
     expect(screen.getByText('1 of 2')).toBeInTheDocument();
     expect(JSON.parse(sessionStorage.getItem('dovrel.projects.filter') ?? '{}')).toEqual({ on: ['running'] });
+    // The boxes stay open, so a second can be ticked and the first unticked without opening them again.
+    expect(screen.getByRole('menuitemcheckbox', { name: 'Agents running' })).toHaveAttribute('aria-checked', 'true');
+    await act(async () => fireEvent.click(screen.getByRole('menuitemcheckbox', { name: 'With other people' })));
+    expect(JSON.parse(sessionStorage.getItem('dovrel.projects.filter') ?? '{}')).toEqual({ on: ['running', 'team'] });
+    await act(async () => fireEvent.click(screen.getByRole('menuitemcheckbox', { name: 'With other people' })));
+    expect(JSON.parse(sessionStorage.getItem('dovrel.projects.filter') ?? '{}')).toEqual({ on: ['running'] });
+    fireEvent.keyDown(screen.getByRole('menu', { name: 'Filter' }), { key: 'Escape' });
+    expect(screen.queryByRole('menu')).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Stop showing only agents running' }));
     expect(screen.getAllByRole('article')).toHaveLength(2);
     expect(sessionStorage.getItem('dovrel.projects.filter')).toBeNull();
