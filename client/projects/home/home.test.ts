@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { aSession } from '../../agents/sessions/model/fixtures.ts';
 import type { InboxAnswer, Person } from '../../core/api/types.ts';
 import type { SessionListItem, SessionRecord } from '../../agents/sessions/model/index.ts';
 import { botRunsToday, finishedThisWeek, runningFigure, waitingFigure, waitingInProject } from './figures.ts';
@@ -19,39 +20,16 @@ function open(fields: Partial<SessionRecord>): SessionListItem {
   n++;
   return {
     visibility: 'open',
-    session: {
+    session: aSession({
       id: `s${n}`,
-      project_id: 'p1',
       title: `Session ${n}`,
-      state: 'running',
       owner: me,
-      agent: 'claude-code',
-      agent_name: null,
-      machine: { id: 'm1', name: 'Box', online: true },
-      folder: '/repo',
       branch: 'dore/x',
-      base: 'main',
-      branch_state: 'open',
-      merged_commit: null,
-      environment: 'dev',
-      task: null,
-      bot: null,
-      asked_from: null,
       audience: 'project',
-      shared_with: [],
-      checklist: null,
-      reported: false,
-      steps: 0,
-      added: 0,
-      removed: 0,
-      watch: null,
-      continues: null,
-      continued_in: null,
-      picked_up: null,
       created_at: minsAgo(60),
       updated_at: minsAgo(5),
       ...fields,
-    } as SessionRecord,
+    }),
   };
 }
 function hidden(state: string, updated: number, owner: Person = ana): SessionListItem {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { aSession } from '../model/fixtures.ts';
 import { clockTime } from '../../../core/format/index.ts';
 import type { SessionRecord } from '../model/types.ts';
 import { markWords, maskedPieces, stepDetail } from './detail.ts';
@@ -23,16 +24,18 @@ const mine: Viewer = { meId: 'u1', owner };
 const theirs: Viewer = { meId: 'u2', owner };
 const NOW = new Date(2026, 0, 7, 12, 0).getTime();
 
-function session(fields: Partial<SessionRecord> = {}): SessionRecord {
-  return {
-    id: 's1', project_id: 'p', title: 'Fix login', state: 'running', owner, agent: 'codex', agent_name: null,
-    machine: { id: 'm', name: 'Box', online: true }, folder: '/repo', branch: 'dore/login', base: 'main', branch_state: 'open',
-    merged_commit: null, environment: 'dev', task: null, bot: null, asked_from: null, audience: 'owner', shared_with: [],
-    checklist: null, reported: false, steps: 0, added: 0, removed: 0, watch: null, continues: null, continued_in: null,
-    picked_up: null, created_at: new Date(2026, 0, 7, 9, 5).toISOString(), updated_at: new Date(2026, 0, 7, 11, 0).toISOString(),
+const session = (fields: Partial<SessionRecord> = {}): SessionRecord =>
+  aSession({
+    project_id: 'p',
+    title: 'Fix login',
+    owner,
+    agent: 'codex',
+    machine: { id: 'm', name: 'Box', online: true },
+    branch: 'dore/login',
+    created_at: new Date(2026, 0, 7, 9, 5).toISOString(),
+    updated_at: new Date(2026, 0, 7, 11, 0).toISOString(),
     ...fields,
-  };
-}
+  });
 
 describe('page frame', () => {
   it.each([

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
+import { aSession } from './fixtures.ts';
 import { AGENT_NAMES_KEY } from '../../../core/prefs/keys.ts';
 import type { Person } from '../../../core/api/types.ts';
 import { agentListName, agentMark, agentName, agentTint, noteAgentName, noteListAgentNames, rememberMachineAgents, resetAgentNameCache } from './agents.ts';
@@ -17,41 +18,7 @@ const cy: Person = { id: 'u4', display_name: 'Cy Dale' };
 const NOW = Date.parse('2026-01-05T12:00:00Z');
 const ago = (minutes: number) => new Date(NOW - minutes * 60000).toISOString();
 
-function session(fields: Partial<SessionRecord> = {}): SessionRecord {
-  return {
-    id: 's1',
-    project_id: 'p1',
-    title: 'Fix the login',
-    state: 'running',
-    owner: me,
-    agent: 'claude-code',
-    agent_name: null,
-    machine: { id: 'm1', name: 'Box', online: true },
-    folder: '/repo',
-    branch: 'dore/fix-login',
-    base: 'main',
-    branch_state: 'open',
-    merged_commit: null,
-    environment: 'dev',
-    task: null,
-    bot: null,
-    asked_from: null,
-    audience: 'owner',
-    shared_with: [],
-    checklist: null,
-    reported: false,
-    steps: 0,
-    added: 0,
-    removed: 0,
-    watch: null,
-    continues: null,
-    continued_in: null,
-    picked_up: null,
-    created_at: ago(30),
-    updated_at: ago(5),
-    ...fields,
-  };
-}
+const session = (fields: Partial<SessionRecord> = {}): SessionRecord => aSession({ owner: me, created_at: ago(30), updated_at: ago(5), ...fields });
 const open = (fields: Partial<SessionRecord> = {}): SessionListItem => ({ visibility: 'open', session: session(fields) });
 const placeholder = (fields: Partial<PrivateListItem> = {}): PrivateListItem => ({
   visibility: 'private',
