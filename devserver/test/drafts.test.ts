@@ -146,12 +146,10 @@ describe('a draft’s talk on a runner', () => {
   const state = (sessionId: string) => (h.store.sessions.get(sessionId)!.record as { state: string }).state;
   const idle = (sessionId: string, turns: number) =>
     until(`turn ${turns} to end`, () => state(sessionId) === 'idle' && updates(sessionId).filter((u) => u.type === 'prompt').length === turns);
-
-  it('fills the seven parts as the person answers, and the draft shows each part as it is written', async () => {
-    const project = await startDraft();
+  const startTalk = (projectId: string, prompt: string) => {
     const machine = h.store.machines.machines.get(box.machineId)!;
-    const started = await as(robin).post(`/projects/${project.id}/sessions`, {
-      prompt: 'A tide log for weekend sailors, so they can plan trips',
+    return as(robin).post(`/projects/${projectId}/sessions`, {
+      prompt,
       machine_id: machine.id,
       agent: machine.agents[0].id,
       folder: '',
@@ -160,6 +158,11 @@ describe('a draft’s talk on a runner', () => {
       audience: 'owner',
       attachments: [],
     });
+  };
+
+  it('fills the seven parts as the person answers, and the draft shows each part as it is written', async () => {
+    const project = await startDraft();
+    const started = await startTalk(project.id, 'A tide log for weekend sailors, so they can plan trips');
     expect(started.status).toBe(201);
     const id = started.body.id as string;
     const draft = async () => (await as(robin).get(`/projects/${project.id}/draft`)).body;
@@ -200,17 +203,7 @@ describe('a draft’s talk on a runner', () => {
 
   it('drops composer updates from a session of a project that is not a draft', async () => {
     const ids = h.ids();
-    const machine = h.store.machines.machines.get(box.machineId)!;
-    const started = await as(robin).post(`/projects/${ids.storefront}/sessions`, {
-      prompt: 'Say hello',
-      machine_id: machine.id,
-      agent: machine.agents[0].id,
-      folder: '',
-      environment: 'dev',
-      task_number: null,
-      audience: 'owner',
-      attachments: [],
-    });
+    const started = await startTalk(ids.storefront, 'Say hello');
     const id = started.body.id as string;
     await idle(id, 1);
     // The plain talk played its ordinary words-only turn, not a drafting one.
@@ -218,6 +211,7 @@ describe('a draft’s talk on a runner', () => {
     // As if its runner were in the middle of a turn: a plain update lands, the composer's do not.
     (h.store.sessions.get(id)!.record as { state: string }).state = 'running';
     const { turnUpdate } = await import('../src/runner/machine-side.ts');
+    const machine = h.store.machines.machines.get(box.machineId)!;
     turnUpdate(h.store, machine, id, { type: 'draft_part', part: 'goal', value: { text: 'Sneaky', source: { kind: 'agent', name: '' } } });
     turnUpdate(h.store, machine, id, { type: 'composer_question', id: 'q', question: 'Who?', options: [] });
     turnUpdate(h.store, machine, id, { type: 'agent_text', text: 'Still here.' });
