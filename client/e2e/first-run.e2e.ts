@@ -1,26 +1,17 @@
 // The first run in Chromium: a new person with no workspace names one, joins a machine with the
 // command the guide shows, picks an agent, leaves inviting for later, starts a project from a shared
 // folder and lands on its Home.
-import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
-import { once } from 'node:events';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { expect, test, type Page } from '@playwright/test';
 import { makeAccount } from './support/account.ts';
 import { api } from './support/devserver.ts';
+import { finished, scratchRunner } from './support/scratch-runner.ts';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const shots = path.join(root, 'test-results', 'first-run');
-
-async function finished(child: ChildProcess): Promise<void> {
-  let out = '';
-  child.stdout!.on('data', (d) => (out += d));
-  child.stderr!.on('data', (d) => (out += d));
-  const [code] = await once(child, 'exit');
-  if (code !== 0) throw new Error(`the runner failed (${code}): ${out}`);
-}
 
 async function bothLooks(page: Page, name: string): Promise<void> {
   for (const look of ['dusk', 'frost']) {
@@ -29,17 +20,7 @@ async function bothLooks(page: Page, name: string): Promise<void> {
   }
 }
 
-let running: ChildProcess | null = null;
-let folder: string | null = null;
-test.afterEach(async () => {
-  if (running && running.exitCode === null) {
-    running.kill('SIGTERM');
-    await once(running, 'exit');
-  }
-  running = null;
-  if (folder) rmSync(folder, { recursive: true, force: true });
-  folder = null;
-});
+const runner = scratchRunner();
 
 test('a new person sets up a workspace, joins a machine with the shown command and lands on a project from its folder', async ({ page }) => {
   test.setTimeout(120_000);
@@ -77,15 +58,14 @@ test('a new person sets up a workspace, joins a machine with the shown command a
   // The join line as shown, run in a shell from anywhere; then a folder is shared and the runner run.
   const join = (await page.getByLabel('Command to run').textContent()) ?? '';
   expect(join).toContain('machine join ');
-  folder = mkdtempSync(path.join(tmpdir(), 'dovrel-e2e-first-run-'));
+  const folder = runner.open('dovrel-e2e-first-run-');
   const repo = path.join(folder, 'harbor-shop');
   mkdirSync(repo);
   writeFileSync(path.join(repo, 'README.md'), '# Harbor shop\n');
   execFileSync('git', ['-c', 'user.name=E2E', '-c', 'user.email=e2e@dovrel.invalid', 'init', '-q', '-b', 'main'], { cwd: repo });
-  const env = { ...process.env, DOVREL_RUNNER_STATE: path.join(folder, 'state'), DOVREL_SERVER: '' };
-  await finished(spawn('bash', ['-c', `${join} --name 'Harbor laptop'`], { cwd: folder, env, stdio: ['ignore', 'pipe', 'pipe'] }));
-  await finished(spawn(path.join(root, 'scripts/dovrel'), ['machine', 'share', repo], { cwd: folder, env, stdio: ['ignore', 'pipe', 'pipe'] }));
-  running = spawn(path.join(root, 'scripts/dovrel'), ['machine', 'run'], { cwd: folder, env, stdio: ['ignore', 'pipe', 'pipe'] });
+  await finished(runner.shell(`${join} --name 'Harbor laptop'`));
+  await finished(runner.dovrel('machine', 'share', repo));
+  runner.run();
 
   await expect(page.getByRole('heading', { name: 'Harbor laptop is connected' })).toBeVisible({ timeout: 30_000 });
   await expect(steps.getByText('Harbor laptop, online')).toBeVisible();

@@ -1,36 +1,15 @@
 // The Machines page in Chromium: the lines "Add a machine" hands out join a real runner, and an agent
 // is added by the command that starts it.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { once } from 'node:events';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { expect, test } from '@playwright/test';
 import { makeAccount } from './support/account.ts';
 import { TEST_AGENT_COMMAND } from './support/runner.ts';
+import { finished, scratchRunner } from './support/scratch-runner.ts';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
-async function done(child: ChildProcess): Promise<void> {
-  let out = '';
-  child.stdout!.on('data', (d) => (out += d));
-  child.stderr!.on('data', (d) => (out += d));
-  const [code] = await once(child, 'exit');
-  if (code !== 0) throw new Error(`the runner failed (${code}): ${out}`);
-}
-
-let running: ChildProcess | null = null;
-let folder: string | null = null;
-test.afterEach(async () => {
-  if (running && running.exitCode === null) {
-    running.kill('SIGTERM');
-    await once(running, 'exit');
-  }
-  running = null;
-  if (folder) rmSync(folder, { recursive: true, force: true });
-  folder = null;
-});
+const runner = scratchRunner();
 
 test('adding a machine hands out lines that work: run as copied, the runner joins and comes online; an agent is added by its command', async ({ page, context }) => {
   test.setTimeout(90_000);
@@ -66,12 +45,10 @@ test('adding a machine hands out lines that work: run as copied, the runner join
   expect(join).not.toMatch(/[<>]/);
 
   // The join line runs as copied, from anywhere, in a shell; the machine then runs with no more options.
-  folder = mkdtempSync(path.join(tmpdir(), 'dovrel-e2e-machine-'));
-  const env = { ...process.env, DOVREL_RUNNER_STATE: path.join(folder, 'state'), DOVREL_SERVER: '' };
-  const shell = (line: string) => spawn('bash', ['-c', line], { cwd: folder!, env, stdio: ['ignore', 'pipe', 'pipe'] });
-  await done(shell(`${join} --name 'Milo desktop'`));
+  runner.open('dovrel-e2e-machine-');
+  await finished(runner.shell(`${join} --name 'Milo desktop'`));
   await expect(dialog.getByText('Milo desktop joined')).toBeVisible({ timeout: 20_000 });
-  running = spawn(path.join(root, 'scripts/dovrel'), ['machine', 'run'], { cwd: folder, env, stdio: ['ignore', 'pipe', 'pipe'] });
+  runner.run();
   await dialog.getByRole('button', { name: 'Done' }).click();
 
   const card = page.getByRole('article', { name: 'Milo desktop' });
