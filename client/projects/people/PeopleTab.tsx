@@ -191,11 +191,10 @@ function PeopleView({ workspace, project }: { workspace: Workspace; project: Pro
       {removing && (
         <TakeOffDialog
           person={removing}
-          self={removing.user.id === meId}
+          meId={meId}
           projectId={project.id}
           project={project.name}
-          workspace={workspace.name}
-          onDone={removing.user.id === meId ? () => navigate(routes.workspace(workspace.slug)) : undefined}
+          workspace={workspace}
           onClose={() => setRemoving(null)}
         />
       )}

@@ -10,8 +10,6 @@ import { ROLE_NOT_CHANGED, roleChanged, roleRows } from './project-roles.ts';
 import { TakeOffDialog } from './TakeOffDialog.tsx';
 import type { ProjectPerson, ProjectRole } from './types.ts';
 import { messageOf, peopleChanged, useProjectPeople } from './use-people.ts';
-import { navigate } from '../../core/routes/navigate.ts';
-import { routes } from '../../core/routes/builders.ts';
 import '../../assets/styles/people.css';
 
 export function ProjectRoles({ workspace, project }: { workspace: Workspace; project: Project }) {
@@ -83,11 +81,10 @@ export function ProjectRoles({ workspace, project }: { workspace: Workspace; pro
       {removing && (
         <TakeOffDialog
           person={removing}
-          self={removing.user.id === meId}
+          meId={meId}
           projectId={project.id}
           project={project.name}
-          workspace={workspace.name}
-          onDone={removing.user.id === meId ? () => navigate(routes.workspace(workspace.slug)) : undefined}
+          workspace={workspace}
           onClose={() => setRemoving(null)}
         />
       )}

@@ -3,23 +3,24 @@ import { useState } from 'react';
 import { api } from '../../core/api/catalogue.ts';
 import { Dialog } from '../../core/ui/Dialog.tsx';
 import { notice } from '../../core/ui/notice.ts';
+import { navigate } from '../../core/routes/navigate.ts';
+import { routes } from '../../core/routes/builders.ts';
 import { TAKE_OFF_FAILED, takeOffTexts } from './take-off.ts';
 import type { ProjectPerson } from './types.ts';
 import { peopleChanged } from './use-people.ts';
 
 export interface TakeOffDialogProps {
   person: ProjectPerson;
-  self: boolean;
+  meId: string;
   projectId: string;
   project: string;
-  workspace: string;
-  /** After the reader left: the caller goes to the workspace. */
-  onDone?: () => void;
+  workspace: { name: string; slug: string };
   onClose: () => void;
 }
 
-export function TakeOffDialog({ person, self, projectId, project, workspace, onDone, onClose }: TakeOffDialogProps) {
-  const t = takeOffTexts(person, self, project, workspace);
+export function TakeOffDialog({ person, meId, projectId, project, workspace, onClose }: TakeOffDialogProps) {
+  const self = person.user.id === meId;
+  const t = takeOffTexts(person, self, project, workspace.name);
   const [busy, setBusy] = useState(false);
   const [failed, setFailed] = useState(false);
   const go = () => {
@@ -30,7 +31,8 @@ export function TakeOffDialog({ person, self, projectId, project, workspace, onD
         notice({ title: t.done });
         peopleChanged();
         onClose();
-        onDone?.();
+        // Whoever left the project has nothing more to see in it.
+        if (self) navigate(routes.workspace(workspace.slug));
       },
       () => {
         setBusy(false);
