@@ -8,6 +8,7 @@ import { useProjectLoader } from '../../core/loaders/use-project-loader.ts';
 import { onSignal } from '../../core/prefs/signals.ts';
 import type { SessionListItem } from '../../agents/sessions/model/index.ts';
 import { completedFromTasks, postedFromReports, workFromEvents, type WorkTimes } from './work.ts';
+import { useProjectSummaries } from '../shared/use-project-summaries.ts';
 
 export interface SessionsAnswer {
   sessions: SessionListItem[];
@@ -42,22 +43,9 @@ export function useHomeWork(projectId: string) {
   return useProjectLoader(projectId, () => loadWork(projectId), workFilter);
 }
 
-/** The project's summary, read again whenever `again` changes. Null until read or when it fails. */
+/** The project's summary, read again whenever `again` changes. Null until read, or when it was never read. */
 export function useSummary(workspaceId: string, projectId: string, again: unknown): ProjectSummary | null {
-  const [summary, setSummary] = useState<{ id: string; value: ProjectSummary | null }>({ id: projectId, value: null });
-  useEffect(() => {
-    let live = true;
-    api.projectSummaries(workspaceId).then(
-      (all) => {
-        if (live) setSummary({ id: projectId, value: all.find((s) => s.project_id === projectId) ?? null });
-      },
-      () => {},
-    );
-    return () => {
-      live = false;
-    };
-  }, [workspaceId, projectId, again]);
-  return summary.id === projectId ? summary.value : null;
+  return useProjectSummaries(workspaceId, again, null).byProject?.get(projectId) ?? null;
 }
 
 export type PeopleRead = { state: 'reading' } | { state: 'failed' } | { state: 'read'; people: ProjectPeople };

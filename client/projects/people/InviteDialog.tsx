@@ -1,9 +1,9 @@
 // "Invite people": a workspace admin invites by email (and to a project); a project admin adds people
 // already in the workspace to the project.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { X } from 'lucide-react';
 import { api } from '../../core/api/catalogue.ts';
-import type { Project, ProjectSummary, Workspace } from '../../core/api/types.ts';
+import type { Project, Workspace } from '../../core/api/types.ts';
 import { Dialog } from '../../core/ui/Dialog.tsx';
 import { notice } from '../../core/ui/notice.ts';
 import { EmailChips } from '../shared/EmailChips.tsx';
@@ -14,6 +14,7 @@ import type { WorkspaceMember } from './types.ts';
 import { messageOf, peopleChanged, useMembers, useProjectPeople } from './use-people.ts';
 import { peopleCount } from './words.ts';
 import '../../assets/styles/people.css';
+import { useProjectSummaries } from '../shared/use-project-summaries.ts';
 
 export interface InviteDialogProps {
   workspace: Workspace;
@@ -91,20 +92,13 @@ function AdminForm({ workspace, projects, projectId, sendsEmail, onClose }: Invi
   const [busy, setBusy] = useState(false);
   const [done, setDone] = useState<string[]>([]);
   const [failed, setFailed] = useState<Map<string, string>>(new Map());
-  const [summaries, setSummaries] = useState<ProjectSummary[] | null>(null);
-  useEffect(() => {
-    let live = true;
-    api.projectSummaries(workspace.id).then((s) => live && setSummaries(s), () => undefined);
-    return () => {
-      live = false;
-    };
-  }, [workspace.id]);
+  const summaries = useProjectSummaries(workspace.id, null, null).byProject;
 
   const valid = chips.filter(isEmail);
   const project = choices.find((p) => p.id === projectPick) ?? null;
   const note = (p: Project) => {
     if (p.status === 'paused') return 'paused';
-    const s = summaries?.find((x) => x.project_id === p.id);
+    const s = summaries?.get(p.id);
     return s ? peopleCount(s.people.length) : null;
   };
 
