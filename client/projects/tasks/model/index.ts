@@ -9,3 +9,4 @@ export * from './actions.ts';
 export * from './labels.ts';
 export * from './sizes.ts';
 export * from './words.ts';
+export * from './refusal.ts';
