@@ -16,10 +16,12 @@ import { passkeyDevRoutes, passkeyRoutes } from './api/passkeys.ts';
 import { machineRoutes } from './api/machines.ts';
 import { draftRoutes } from './api/drafts.ts';
 import { projectRoutes } from './api/projects.ts';
+import { pullRoutes } from './api/pulls.ts';
 import { sessionTemplateRoutes } from './api/session-templates.ts';
 import { sessionRoutes } from './api/sessions.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
 import { devRoutes } from './dev/routes.ts';
+import { pullDevRoutes } from './dev/pulls.ts';
 import { isAllowedOrigin } from './http/cors.ts';
 import { ApiError, errorBody } from './http/errors.ts';
 import { bodyCeiling, rawRefusal, refuseUnreadable } from './http/refusals.ts';
@@ -109,12 +111,13 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));
   app.route('/dev', passkeyDevRoutes(ctx));
   app.route('/dev', runnerDevRoutes(ctx));
+  app.route('/dev', pullDevRoutes(ctx));
   app.all('/v1/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.all('/dev/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.get('*', (c) => serveClient(clientDir, c.req.path));

@@ -27,6 +27,7 @@ import {
   workOf,
 } from '../store/sessions.ts';
 import type { StoreCore } from '../store/core.ts';
+import { watchesMachineBack, watchTurnOver } from '../store/pulls.ts';
 import type { Session } from '../store/types.ts';
 
 function sessionsOn(store: StoreCore, machineId: string): Session[] {
@@ -48,6 +49,7 @@ export function machineConnected(store: StoreCore, machine: MachineRecord, hello
   machine.online = true;
   machine.last_seen_at = store.now();
   showOnline(store, machine);
+  watchesMachineBack(store, machine.id);
   for (const session of sessionsOn(store, machine.id)) {
     if (recordOf(session).state !== 'machine_offline') continue;
     const work = workOf(store, session.id);
@@ -175,7 +177,10 @@ export function turnEnded(store: StoreCore, machine: MachineRecord, message: Rec
   if (message.outcome === 'stopped') appendSessionEvent(store, session.id, { update: { type: 'stopped' } });
   const detail = typeof message.detail === 'string' ? message.detail.slice(0, 2000) : null;
   if (typeof message.base === 'string' && recordOf(session).base === null) update(store, session.id, { base: message.base });
-  turnOver(store, session, message.outcome === 'failed' ? 'failed' : 'idle', detail);
+  const fix = workOf(store, session.id).turn?.pull ?? null;
+  const outcome = message.outcome === 'failed' ? 'failed' : message.outcome === 'stopped' ? 'stopped' : 'done';
+  turnOver(store, session, outcome === 'failed' ? 'failed' : 'idle', detail);
+  watchTurnOver(store, session, fix, outcome);
 }
 
 /** The runner made the branch: the session learns its base. */

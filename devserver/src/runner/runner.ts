@@ -10,6 +10,7 @@ import { branchExists, commitAll, git, isRepository, mustGit, safeBranch, worktr
 import { sessionName } from '../text/session-name.ts';
 import type { StateDir } from './state-dir.ts';
 import { playDraftTurn } from './draft-turn.ts';
+import { playPullTurn, readFix } from './pull-turn.ts';
 import { keepWhatChanged, playTurn, Stopped, type Update } from './turn.ts';
 
 export const RUNNER_VERSION = '0.1.0';
@@ -319,6 +320,20 @@ export class Runner {
               resolve(optionId);
             });
           });
+        const fix = readFix(message.pull);
+        if (fix && worktree) {
+          await playPullTurn({
+            worktree,
+            baseCommit: play.base,
+            fix,
+            notesName: `${path.basename(String(session.branch ?? '')) || sessionId}.md`,
+            paceMs: this.options.paceMs,
+            signal: controller.signal,
+            send,
+          });
+          tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
+          return;
+        }
         if (session.drafting_project === true) {
           // A restarted runner takes the talk up at the stage its turn count suggests.
           const stage = play.draftStage ?? Math.min(Math.max(play.turns - 1, 0), 4);

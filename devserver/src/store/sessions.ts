@@ -15,6 +15,18 @@ export { firstName };
 
 export type SessionState = 'starting' | 'running' | 'waiting_on_you' | 'idle' | 'machine_offline' | 'failed' | 'ended';
 export type Audience = 'owner' | 'people' | 'project';
+export type WatchState = 'watching' | 'waiting' | 'asked' | 'merged' | 'closed' | 'stopped';
+
+/** A turn the watch gives to fix its pull request: what failed, and the branches. */
+export interface PullFix {
+  number: number;
+  kind: 'check' | 'review' | 'conflict';
+  about: string;
+  text: string | null;
+  base: string;
+  /** Which round of fixes this is, counted over the watch. */
+  round: number;
+}
 
 export const ACTIVE: ReadonlySet<string> = new Set(['starting', 'running', 'waiting_on_you']);
 export const isLive = (state: string): boolean => state !== 'ended' && state !== 'failed';
@@ -45,7 +57,8 @@ export interface SessionRecord {
   steps: number;
   added: number;
   removed: number;
-  watch: null;
+  /** The pull-request watch of its branch, kept by the code host's domain. */
+  watch: { number: number; state: WatchState } | null;
   continues: string | null;
   continued_in: string | null;
   picked_up: string | null;
@@ -68,7 +81,7 @@ export interface SessionWork {
   open_ask: { request_id: string; tool_call_id: string; options: { id: string; kind: string }[] } | null;
   /** The text of the turn in flight, whether the runner has taken it up yet, and how often it was
    * picked up again after its machine went away in the middle of it. */
-  turn: { text: string; first: boolean; taken: boolean; resumes?: number } | null;
+  turn: { text: string; first: boolean; taken: boolean; resumes?: number; pull?: PullFix } | null;
   /** Time spent in each state, for the machine activity chart. */
   timeline: { state: SessionState; at: number }[];
 }
@@ -382,6 +395,7 @@ export function sendTurn(core: StoreCore, session: Session, machine: MachineReco
     },
     text: work.turn.text,
     first: work.turn.first,
+    pull: work.turn.pull ?? null,
     resumes: work.turn.resumes ?? 0,
     // Turns are counted by the prompts so far, so a restarted runner numbers on where it was.
     number: sessionEventsOf(core, session.id).filter((e) => (e.update as { type?: string } | undefined)?.type === 'prompt').length,

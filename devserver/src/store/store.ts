@@ -15,6 +15,7 @@ import { passkeysDomain } from './passkeys.ts';
 import { peopleDomain } from './people.ts';
 import { presenceDomain } from './project-people.ts';
 import { projectsDomain } from './projects.ts';
+import { pullsDomain } from './pulls.ts';
 import { sessionTemplatesDomain } from './session-templates.ts';
 import { addSession, appendSessionEvent, sessionsDomain, updateSession } from './sessions.ts';
 import { signInDomain } from './sign-in.ts';
@@ -43,6 +44,7 @@ export const DOMAINS = [
   sessionsDomain,
   sessionTemplatesDomain,
   draftsDomain,
+  pullsDomain,
 ];
 
 export class Store extends StoreCore {
