@@ -44,7 +44,7 @@ describe('describing project events', () => {
   });
 
   it('says nothing of events that are not about the project, and the any-event line still reads', () => {
-    expect(describeProjectEvent({ kind: 'task.created', payload: {} })).toBeNull();
+    expect(describeProjectEvent({ kind: 'reference.filed', payload: {} })).toBeNull();
     expect(describeAnyEvent({ kind: 'task.created', payload: {} }).text).toBe('created a task.');
     expect(describeAnyEvent({ kind: 'reference.filed', payload: {} }).text).toBe('filed a reference.');
     expect(describeAnyEvent({ kind: 'project.created', payload: { name: 'A' } }).text).toBe('created A.');

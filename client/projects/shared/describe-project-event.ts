@@ -3,12 +3,19 @@
 import type { EventEnvelope } from '../../core/api/types.ts';
 import { plural } from '../../core/format/words.ts';
 import { STATUS_INFO, statusOf, type StatusIcon } from './project-rules.ts';
+import { taskActivitySentence } from '../tasks/model/sentences.ts';
 
 export interface EventDescription {
   /** Ends with a full stop unless it already ends in ".", "?", "!" or "…". */
   text: string;
   icon?: StatusIcon;
   tone?: 'green' | 'amber';
+  /** A word chip after the sentence ("Claimed", "Lease ran out"). */
+  chip?: string;
+  /** The sentence stands without the actor's name before it. */
+  bare?: true;
+  /** The task the line is about: its key chip opens it. */
+  task?: { number: number; key: string };
 }
 
 export const QUOTE_MAX = 140;
@@ -28,7 +35,7 @@ export function joinAnd(parts: readonly string[]): string {
   return `${parts.slice(0, -1).join(', ')} and ${parts[parts.length - 1]}`;
 }
 
-type Described = Pick<EventEnvelope, 'kind' | 'payload'> & { actor?: EventEnvelope['actor'] };
+type Described = Pick<EventEnvelope, 'kind' | 'payload'> & { actor?: EventEnvelope['actor']; created_at?: string };
 
 function textOf(value: unknown): string {
   return typeof value === 'string' ? value : '';
@@ -97,8 +104,19 @@ export function describeProjectEvent(event: Described): EventDescription | null 
       return { text: `took ${personName(payload.person)} off the project.` };
     }
     default:
-      return null;
+      return describeFamily(event);
   }
+}
+
+// Families described by their own areas.
+function describeFamily(event: Described): EventDescription | null {
+  if (event.kind.startsWith('task.')) {
+    const said = taskActivitySentence(event);
+    if (!said) return null;
+    const { fromThread: _fromThread, ...description } = said;
+    return description;
+  }
+  return null;
 }
 
 /**

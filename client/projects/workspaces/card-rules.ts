@@ -74,9 +74,11 @@ export function lastLine(summary: ProjectSummary | undefined, userId: string, no
   const actor = (last.actor ?? null) as Person | null;
   const who = actor === null ? 'Dore' : actor.id === userId ? 'You' : actor.display_name || 'Someone';
   const payload = last.payload && typeof last.payload === 'object' ? (last.payload as Record<string, unknown>) : {};
-  const said = describeAnyEvent({ kind: last.kind, payload, actor }).text.replace(/\.$/, '');
+  const described = describeAnyEvent({ kind: last.kind, payload, actor, created_at: typeof last.created_at === 'string' ? last.created_at : undefined });
+  const said = described.text.replace(/\.$/, '');
+  const line = described.bare ? said : `${who} ${said}`;
   const time = typeof last.created_at === 'string' ? compactTime(last.created_at, now) : '';
-  return time ? { text: `${who} ${said}`, time } : { text: `${who} ${said}` };
+  return time ? { text: line, time } : { text: line };
 }
 
 export const CARD_AVATARS = 4;

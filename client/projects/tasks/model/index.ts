@@ -10,3 +10,4 @@ export * from './labels.ts';
 export * from './sizes.ts';
 export * from './words.ts';
 export * from './refusal.ts';
+export * from './sentences.ts';

@@ -1,5 +1,5 @@
 // What a waiting task waits for, and which tasks need a task.
-import { joinAnd } from '../../shared/describe-project-event.ts';
+import { joinAnd } from './join.ts';
 import type { Task } from './task.ts';
 
 type Known = Pick<Task, 'number' | 'key' | 'state'>;
