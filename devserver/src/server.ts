@@ -6,6 +6,7 @@ import { getRequestListener } from '@hono/node-server';
 import { Hono } from 'hono';
 import { cors } from 'hono/cors';
 import { accountRoutes } from './api/account.ts';
+import { askRoutes } from './api/asks.ts';
 import { authRoutes } from './api/auth.ts';
 import type { ApiContext } from './api/context.ts';
 import { eventRoutes } from './api/events.ts';
@@ -17,6 +18,7 @@ import { machineRoutes } from './api/machines.ts';
 import { draftRoutes } from './api/drafts.ts';
 import { projectRoutes } from './api/projects.ts';
 import { pullRoutes } from './api/pulls.ts';
+import { reportRoutes } from './api/reports.ts';
 import { sessionTemplateRoutes } from './api/session-templates.ts';
 import { sessionRoutes } from './api/sessions.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
@@ -111,7 +113,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

@@ -1,5 +1,6 @@
 // What the server does with what a runner reports: its machine coming and going, its agents and the
 // updates of the turns it plays.
+import { agentAsks } from '../store/asks.ts';
 import { applyDraftPart, draftOf } from '../store/drafts.ts';
 import {
   machineOf,
@@ -99,7 +100,11 @@ const RUNNER_UPDATES = new Set([
   'agent_commands',
   'error',
   'follow_ups',
+  'report_draft',
+  'coordinator',
 ]);
+/** Asks the server keeps records of: it gives them their ids before they join the events. */
+const ASK_UPDATES = new Set(['proposed_decision', 'proposed_memory', 'secrets_asked']);
 /** What only the talk of a draft project says: its questions, plans, findings, advice and parts. */
 const COMPOSER_UPDATES = new Set(['composer_question', 'lookup_plan', 'findings', 'advice', 'draft_part']);
 
@@ -122,7 +127,7 @@ export function turnUpdate(store: StoreCore, machine: MachineRecord, sessionId: 
   const u = raw as Record<string, unknown>;
   if (typeof u.type !== 'string') return;
   const composing = COMPOSER_UPDATES.has(u.type);
-  if (!RUNNER_UPDATES.has(u.type) && !composing) return;
+  if (!RUNNER_UPDATES.has(u.type) && !composing && !ASK_UPDATES.has(u.type)) return;
   if (composing && draftOf(store, session.project_id) === undefined) return;
   if (JSON.stringify(u).length > MAX_UPDATE_TEXT) return;
   const record = recordOf(session);
@@ -142,6 +147,10 @@ export function turnUpdate(store: StoreCore, machine: MachineRecord, sessionId: 
   }
   // The draft learns a part before the talk says so, so a re-read on that event finds it.
   if (u.type === 'draft_part' && !applyDraftPart(store, session.project_id, u)) return;
+  if (ASK_UPDATES.has(u.type)) {
+    agentAsks(store, session, u);
+    return;
+  }
   appendSessionEvent(store, session.id, { update: u });
 
   switch (u.type) {

@@ -4,6 +4,7 @@
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { changesSince, commitAll, git, run } from './git.ts';
+import { asksFor, draftReport } from './report-turn.ts';
 
 export type Update = Record<string, unknown> & { type: string };
 
@@ -211,7 +212,13 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
   finished({ id: exec, status: result.code === 0 ? 'completed' : 'failed', output: (result.stdout + result.stderr).trimEnd(), exit_code: result.code });
 
   await commitAll(wt, `${t.title} (turn ${t.number})`);
-  if (t.baseCommit) t.send({ type: 'changes', ...(await changesSince(wt, t.baseCommit)) });
+  if (t.baseCommit) {
+    const changes = await changesSince(wt, t.baseCommit);
+    t.send({ type: 'changes', ...changes });
+    const draft = draftReport(t.title, words, changes, [{ command: command.join(' '), code: result.code }]);
+    if (draft) t.send(draft);
+  }
+  for (const ask of asksFor(words)) t.send(ask);
   // Whatever turn gets here finishes the checklist, also one that a stop or a lost machine cut short.
   plan([
     { content: 'Read how the project is laid out', status: 'completed' },

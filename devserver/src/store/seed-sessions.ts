@@ -254,6 +254,14 @@ export function seedSessions(store: StoreCore, people: DemoPeople, storefront: P
       [140, { type: 'context_usage', used: 23000, size: 200000, cost: { amount: 0.08, currency: 'USD' } }],
       [139, { type: 'agent_text', text: 'Done. Sold-out items now come after the ones in stock; within each group the order by name match is unchanged. The new test covers a sold-out exact match, which used to come first.' }],
       [139, { type: 'follow_ups', questions: ['Show a “Sold out” label on those results', 'Explain the change in a few lines'] }],
+      [139, { type: 'proposed_decision', id: 'prop_demo_sold_out', text: 'Search keeps sold-out items after the ones in stock; the name match orders each group.' }],
+      [139, {
+        type: 'report_draft',
+        title: 'Sold-out items come last in search',
+        summary: 'Search results put sold-out items after the ones in stock; within each group the order by name match is unchanged.\n\n## What changed\n\n- `Product` has a `soldOut` flag\n- `rank()` sorts on it before the name score\n- A test covers a sold-out exact match, which used to come first',
+        changelog: { kind: 'fixed', text: 'Search no longer shows sold-out items first.' },
+        checks: [{ command: 'npx vitest run src/search', result: '1 passed', passed: true }],
+      }],
       [48, { type: 'state', state: 'ended' }],
     ],
   });

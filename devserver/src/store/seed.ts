@@ -4,6 +4,7 @@ import { addConversation } from './conversations.ts';
 import { appendEvent, eventsOf } from './event-log.ts';
 import { addProjectMember, createProject, setProjectStatus } from './projects.ts';
 import { hashPasswordSync } from './secrets.ts';
+import { seedAsksAndReports } from './seed-asks-reports.ts';
 import { seedDrafts } from './seed-drafts.ts';
 import { seedMoreProjects } from './seed-projects.ts';
 import { seedPresence } from './seed-people.ts';
@@ -157,9 +158,10 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   addConversation(store, northwind.id, [robin.id, maya.id]);
   addConversation(store, northwind.id, [robin.id, tomas.id]);
 
-  if (!withSessions) return;
+  if (!withSessions) return seedAsksAndReports(store);
   const machines = seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
   seedDrafts(store, robin.id, northwind.id, ago(2 * DAY));
   seedMoreProjects(store, { robin, maya, tomas, priya, jonas, northwindId: northwind.id, storefront, billing, passwordHash: hash }, machines);
   seedPresence(store, { maya: maya.id, tomas: tomas.id, priya: priya.id, jonas: jonas.id });
+  seedAsksAndReports(store);
 }

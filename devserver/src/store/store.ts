@@ -2,6 +2,7 @@
 // tools. Domains never import this file: they take the core and reach each other through their
 // exported functions.
 import { accountDomain } from './account.ts';
+import { asksDomain } from './asks.ts';
 import { authDomain, issueToken } from './auth.ts';
 import { conversationsDomain, touchConversation } from './conversations.ts';
 import { draftsDomain } from './drafts.ts';
@@ -16,6 +17,7 @@ import { peopleDomain } from './people.ts';
 import { presenceDomain } from './project-people.ts';
 import { projectsDomain } from './projects.ts';
 import { pullsDomain } from './pulls.ts';
+import { reportsDomain } from './reports.ts';
 import { sessionTemplatesDomain } from './session-templates.ts';
 import { addSession, appendSessionEvent, sessionsDomain, updateSession } from './sessions.ts';
 import { signInDomain } from './sign-in.ts';
@@ -45,6 +47,8 @@ export const DOMAINS = [
   sessionTemplatesDomain,
   draftsDomain,
   pullsDomain,
+  asksDomain,
+  reportsDomain,
 ];
 
 export class Store extends StoreCore {
@@ -84,6 +88,12 @@ export class Store extends StoreCore {
   }
   get passkeys() {
     return this.state(passkeysDomain);
+  }
+  get asks() {
+    return this.state(asksDomain);
+  }
+  get reports() {
+    return this.state(reportsDomain).reports;
   }
 
   issueToken(userId: string): string {
