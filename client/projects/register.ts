@@ -20,3 +20,6 @@ registerPlace('screen:draft', lazyPlace(() => import('./composer/ComposerPage.ts
 // People
 registerPlace('tab:people', lazyPlace(() => import('./people/PeopleTab.tsx').then((m) => m.PeopleTab)));
 registerPlace('settings:members', lazyPlace(() => import('./people/MembersPage.tsx').then((m) => m.MembersPage)));
+
+// Tasks: the board, list and canvas, and the task and report pages they open.
+registerPlace('tab:tasks', lazyPlace(() => import('./tasks/views/TasksTab.tsx').then((m) => m.TasksTab)));
