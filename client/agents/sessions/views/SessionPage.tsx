@@ -49,6 +49,7 @@ import type { ConversationFacts } from './Conversation.tsx';
 import { ConversationList } from './ConversationList.tsx';
 import { useSessionPage } from './use-session-page.ts';
 import { useLinkedSession } from './use-linked-session.ts';
+import { SidePanel } from '../side/views/SidePanel.tsx';
 import '../../../assets/styles/sessions.css';
 
 const failure = (e: unknown, fallback: string) => (e instanceof Error && e.message ? e.message : fallback);
@@ -86,6 +87,7 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
   const [menu, setMenu] = useState<HTMLElement | null>(null);
   const [ending, setEnding] = useState(false);
   const [checklistFolded, setChecklistFolded] = useState(false);
+  const [showLog, setShowLog] = useState(0);
   const owner = session.owner.id === meId;
   const name = agentName(session.agent, session.agent_name);
   const machineName = session.machine?.name ?? null;
@@ -200,6 +202,7 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
 
   return (
     <PlaceView title={session.title} tools={tools}>
+      <div className="sess-wrap">
       <div className="sess">
         <div className="sess-top">
           <AppLink className="back" to={routes.project(slug, project.key, 'sessions')}>
@@ -296,12 +299,19 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
               {afterLines(session, viewer, fold, newer?.record.created_at ?? null).map((line, i) => (
                 <div key={i} className={`line after${session.state === 'machine_offline' ? ' warn' : ''}`}>
                   {line}
+                  {session.state === 'failed' && line.startsWith('Stopped at ') && (
+                    <button type="button" className="btn sm" onClick={() => setShowLog((n) => n + 1)}>
+                      Show log
+                    </button>
+                  )}
                 </div>
               ))}
             </>
           }
         />
         <Foot session={session} newerTitle={newer?.record.title ?? null} fold={fold} owner={owner} meId={meId} agentLabel={`${name} on ${machineName ?? 'a removed machine'}`} slug={slug} projectKey={project.key} />
+      </div>
+      <SidePanel key={session.id} session={session} fold={fold} projectId={project.id} projectKey={project.key} slug={slug} meId={meId} showLog={showLog} />
       </div>
       {ending && <EndDialog sessionId={session.id} agent={name} onClose={() => setEnding(false)} />}
     </PlaceView>
