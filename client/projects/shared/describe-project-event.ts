@@ -4,6 +4,7 @@ import type { EventEnvelope } from '../../core/api/types.ts';
 import { plural } from '../../core/format/words.ts';
 import { STATUS_INFO, statusOf, type StatusIcon } from './project-rules.ts';
 import { taskActivitySentence } from '../tasks/model/sentences.ts';
+import { describePullWatch } from './describe-pull-watch.ts';
 
 export interface EventDescription {
   /** Ends with a full stop unless it already ends in ".", "?", "!" or "…". */
@@ -116,6 +117,7 @@ function describeFamily(event: Described): EventDescription | null {
     const { fromThread: _fromThread, ...description } = said;
     return description;
   }
+  if (event.kind === 'pull.watch') return describePullWatch(event.payload ?? {});
   return null;
 }
 
