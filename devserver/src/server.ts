@@ -22,6 +22,8 @@ import { reportRoutes } from './api/reports.ts';
 import { sessionTemplateRoutes } from './api/session-templates.ts';
 import { sessionRoutes } from './api/sessions.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
+import { taskRoutes } from './api/tasks.ts';
+import { threadRoutes } from './api/threads.ts';
 import { devRoutes } from './dev/routes.ts';
 import { pullDevRoutes } from './dev/pulls.ts';
 import { isAllowedOrigin } from './http/cors.ts';
@@ -32,6 +34,7 @@ import { serveClient } from './http/static.ts';
 import { isRunnerPath, RunnerChannel } from './runner/channel.ts';
 import { runnerDevRoutes } from './runner/dev-routes.ts';
 import type { Store } from './store/store.ts';
+import { expireLeases } from './store/tasks.ts';
 import { StreamHub } from './streams/hub.ts';
 
 export interface ServerOptions {
@@ -113,7 +116,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, taskRoutes, threadRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));
@@ -142,6 +145,9 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
       server.on('clientError', (err: NodeJS.ErrnoException, socket) => rawRefusal(err, socket));
       const hub = new StreamHub(store, requests);
       const runners = new RunnerChannel(store);
+      // Leases run out on the server's clock even when nobody reads the tasks.
+      const leases = setInterval(() => expireLeases(store), 2000);
+      leases.unref();
       server.on('upgrade', (req, socket, head) =>
         isRunnerPath(req.url) ? runners.upgrade(req, socket, head) : hub.upgrade(req, socket, head),
       );
@@ -160,6 +166,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
         url,
         close: () =>
           new Promise<void>((resolve) => {
+            clearInterval(leases);
             hub.closeAll();
             runners.closeAll();
             server.close(() => resolve());

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { tasksFromLog } from '../src/store/tasks.ts';
+import { taskByNumber } from '../src/store/tasks-state.ts';
 import { DEMO_EMAIL, PASSWORD, startHarness, type Harness } from './helpers.ts';
 import { joinRunner, until, type TestRunner } from './runner-support.ts';
 import { SoftAuthenticator, type Options } from './soft-authenticator.ts';
@@ -72,7 +72,7 @@ describe('reports', () => {
     expect(posted.body).toMatchObject({ title: 'Checkout note', changelog: null, task: { number: 2, key: 'STO-2' }, session_id: id });
     expect(posted.body.evidence).toEqual({ files: changes.files, added, removed: 0, branch: record(id).branch });
     expect(updates(id).at(-1)).toEqual({ type: 'report_posted', report_id: posted.body.id, title: 'Checkout note' });
-    expect(tasksFromLog(h.store, ids.storefront).get(2)!.state).toBe('done');
+    expect(taskByNumber(h.store, ids.storefront, 2)!.state).toBe('completed');
     expect(record(id).reported).toBe(true);
 
     const again = await as(robin).post(`/sessions/${id}/report`, body);
@@ -96,7 +96,7 @@ describe('reports', () => {
     const res = await as(robin).post(`/sessions/${id}/report`, { title: 'T', summary: 'S', changelog: null, checks: [], ...change });
     expect(res.status).toBe(400);
     expect(record(id).reported).toBe(false);
-    expect(tasksFromLog(h.store, ids.storefront).get(2)!.state).not.toBe('done');
+    expect(taskByNumber(h.store, ids.storefront, 2)!.state).not.toBe('completed');
   });
 });
 
@@ -178,7 +178,7 @@ describe('asks', () => {
     expect(res.status, res.text).toBe(200);
     const made = res.body.made[0];
     expect(made).toMatchObject({ title: 'Add a licence', key: `STO-${made.number}`, session_id: null });
-    expect(tasksFromLog(h.store, ids.storefront).get(made.number)!.title).toBe('Add a licence');
+    expect(taskByNumber(h.store, ids.storefront, made.number)!.title).toBe('Add a licence');
     expect(updates(id).at(-1)).toEqual({ type: 'coordinator', card: { kind: 'answered', id: 'c1', made: res.body.made } });
     expect((await as(robin).post(`/sessions/${id}/coordinator/answer`, { card: 'c1', picked: [0], start_sessions: false })).status).toBe(409);
   });

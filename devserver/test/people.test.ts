@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { DEMO_EMAIL, StreamClient, startHarness, type Harness } from './helpers.ts';
-import { appendEvent } from '../src/store/event-log.ts';
 import { presenceDomain } from '../src/store/project-people.ts';
 import { addProjectMember, createProject } from '../src/store/projects.ts';
 
@@ -91,14 +90,23 @@ describe('who may do what with a project’s people', () => {
   });
 });
 
+/** A task made and moved through the real task calls. */
+async function makeTask(token: string, title: string, actions: string[]): Promise<number> {
+  const made = await h.call('POST', `/v1/projects/${lab}/tasks`, { token, body: { title, description: null, assignee_id: null, due_on: null } });
+  expect(made.status, made.text).toBe(201);
+  for (const action of actions) {
+    const res = await h.call('POST', `/v1/projects/${lab}/tasks/${made.body.number}/${action}`, { token, body: {} });
+    expect(res.status, res.text).toBe(204);
+  }
+  return made.body.number;
+}
+
 describe('a project’s people', () => {
   it('reads each person whole, with what they hold and when they were last here', async () => {
-    appendEvent(h.store, lab, 'task.created', ids.people.jonas, { number: 1, title: 'Grind sizes' });
-    appendEvent(h.store, lab, 'task.claimed', ids.people.jonas, { number: 1, title: 'Grind sizes' });
-    appendEvent(h.store, lab, 'task.created', ids.people.priya, { number: 2, title: 'Water' });
-    appendEvent(h.store, lab, 'task.claimed', ids.people.priya, { number: 2, title: 'Water' });
-    appendEvent(h.store, lab, 'task.completed', ids.people.priya, { number: 2, title: 'Water' });
     const jonas = await h.signIn('jonas@dovrel.test');
+    const priyaToken = await h.signIn('priya@dovrel.test');
+    await makeTask(jonas, 'Grind sizes', ['claim']);
+    await makeTask(priyaToken, 'Water', ['claim', 'complete']);
     const stream = await StreamClient.open(h.base, `/v1/workspaces/${ids.workspace}/conversations/stream`);
     stream.send({ type: 'hello', token: jonas, after: 0 });
     await stream.until('here');
@@ -135,12 +143,11 @@ describe('a project’s people', () => {
   });
 
   it('gives the tasks of someone taken off back to Ready and says who went', async () => {
-    appendEvent(h.store, lab, 'task.created', ids.people.jonas, { number: 1, title: 'Grind sizes' });
-    appendEvent(h.store, lab, 'task.claimed', ids.people.jonas, { number: 1, title: 'Grind sizes' });
+    await makeTask(await h.signIn('jonas@dovrel.test'), 'Grind sizes', ['claim']);
     const priya = await h.signIn('priya@dovrel.test');
     expect((await h.call('DELETE', `/v1/projects/${lab}/people/${ids.people.jonas}`, { token: priya })).status).toBe(204);
     const kinds = h.store.events.get(lab)!.slice(-2);
-    expect(kinds.map((e) => [e.kind, e.payload.number ?? (e.payload.person as { id: string }).id])).toEqual([
+    expect(kinds.map((e) => [e.kind, (e.payload.task as { number?: number } | undefined)?.number ?? (e.payload.person as { id: string }).id])).toEqual([
       ['task.released', 1],
       ['project.person_removed', ids.people.jonas],
     ]);

@@ -250,13 +250,20 @@ describe('summaries', () => {
 
   it('are counted from the project’s tasks, sessions and log, and what waits is the reader’s own', async () => {
     made = (await create('maya', { name: 'Tasting Room', key: 'TR' })).body;
-    await scripted('task.created', { number: 1, title: 'Menu' });
-    await scripted('task.created', { number: 2, title: 'Bookings', needs: [1] });
-    await scripted('task.created', { number: 3, title: 'Glassware' });
-    await scripted('task.created', { number: 4, title: 'Music' });
-    await scripted('task.claimed', { number: 3, title: 'Glassware' }, 'tomas');
-    await scripted('task.blocked', { number: 3, title: 'Glassware', person_id: ids.people.maya, reason: 'Budget?' }, 'tomas');
-    await scripted('task.completed', { number: 4, title: 'Music' });
+    const task = async (who: string, path: string, body: Record<string, unknown> = {}) => {
+      const res = await h.call('POST', `/v1/projects/${made.id}/${path}`, { ...as(who), body });
+      expect(res.status, res.text).toBeLessThan(300);
+      return res.body;
+    };
+    const fresh = { description: null, assignee_id: null, due_on: null };
+    await task('maya', 'tasks', { ...fresh, title: 'Menu' });
+    await task('maya', 'tasks', { ...fresh, title: 'Bookings', needs: [1] });
+    await task('maya', 'tasks', { ...fresh, title: 'Glassware' });
+    await task('maya', 'tasks', { ...fresh, title: 'Music' });
+    await task('tomas', 'tasks/3/claim');
+    await task('tomas', 'tasks/3/block', { person_id: ids.people.maya, reason: 'Budget?' });
+    await task('maya', 'tasks/4/claim');
+    await task('maya', 'tasks/4/complete', { note: null });
     await scripted('decision.recorded', { text: 'Small pours only.' });
     await scripted('reference.shared', { reference_id: 'r1', title: 'Cupping form' });
     await scripted('reference.filed', { reference_id: 'r2', title: 'Floor plan' });
@@ -281,10 +288,12 @@ describe('summaries', () => {
     expect(maya.last).toMatchObject({ kind: 'reference.removed', seq: h.store.lastSeq(made.id) });
     expect(maya.people.map((p: any) => p.id)).toContain(ids.people.tomas);
 
-    // The task it needed is done: the waiting one is ready now; the unblocked one goes back to ready.
-    await scripted('task.completed', { number: 1, title: 'Menu' });
-    await scripted('task.unblocked', { number: 3, title: 'Glassware' });
-    expect(await summaryFor('maya')).toMatchObject({ ready: 2, done: 2, waiting_on_you: 1 });
+    // The task it needed is done: the waiting one is ready now.
+    // The unblocked one goes back to who held it.
+    await task('maya', 'tasks/1/claim');
+    await task('maya', 'tasks/1/complete', { note: 'Printed.' });
+    await task('maya', 'tasks/3/unblock', { note: 'Up to 200.' });
+    expect(await summaryFor('maya')).toMatchObject({ ready: 1, done: 2, waiting_on_you: 1 });
   });
 });
 

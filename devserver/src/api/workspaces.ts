@@ -1,7 +1,8 @@
 import { Hono } from 'hono';
 import { bool, nullable, object, text } from '../http/schema.ts';
 import { createProject, KEY_PATTERN, visibleProjects } from '../store/projects.ts';
-import { memberView, projectView, summaryView, tasksFromLog, workspaceView } from '../store/views.ts';
+import { memberView, projectView, summaryView, workspaceView } from '../store/views.ts';
+import { projectTasks } from '../store/tasks-state.ts';
 import { readBody, signedIn, type ApiContext } from './context.ts';
 import { createWorkspace, workspaceFor } from '../store/workspaces.ts';
 
@@ -60,7 +61,7 @@ export function workspaceRoutes(ctx: ApiContext): Hono {
     return c.json(projectView(store, project), 201);
   });
 
-  // Finds by name among what the person can open. Tasks are read from the log until they have records.
+  // Finds by name among what the person can open.
   app.get('/workspaces/:workspaceId/find', (c) => {
     const user = signedIn(ctx, c);
     const { workspace } = workspaceFor(store, user.id, c.req.param('workspaceId'));
@@ -70,7 +71,7 @@ export function workspaceRoutes(ctx: ApiContext): Hono {
       q === ''
         ? []
         : projects.flatMap((p) =>
-            [...tasksFromLog(store, p.id).values()]
+            projectTasks(store, p.id)
               .filter((t) => t.title.toLowerCase().includes(q) || `${p.key}-${t.number}`.toLowerCase() === q)
               .map((t) => ({
                 project_id: p.id,

@@ -4,13 +4,14 @@
 import { badRequest, conflict, forbidden, notFound } from '../http/errors.ts';
 import { firstName, person, userById } from './auth.ts';
 import { defineDomain, type StoreCore } from './core.ts';
-import { appendEvent, eventsOf } from './event-log.ts';
+import { appendEvent } from './event-log.ts';
 import { verifyPasskeyAnswer, type PasskeyAnswer } from './passkeys.ts';
 import { projectById } from './projects.ts';
 import { newId } from './secrets.ts';
 import { appendSessionEvent, canOpenSession, isLive, recordOf, sessionById, sessionEventsOf } from './sessions.ts';
 import type { Person, Session } from './types.ts';
 import { isWorkspaceAdmin } from './workspaces.ts';
+import { createTask } from './tasks.ts';
 
 /** An ask for secrets nobody answers ends after this long. */
 export const SECRET_ASK_LIFETIME_MS = 15 * 60 * 1000;
@@ -332,24 +333,23 @@ export function checkPicked(card: Record<string, unknown>, picked: number[]): { 
   return out;
 }
 
-/**
- * Makes the picked tasks of a proposed card, in order. Tasks live in the project's log, so making
- * one is its `task.created` event under the next free number.
- */
+/** Makes the picked tasks of a proposed card, in order, through the task rules. */
 export function makeProposedTasks(core: StoreCore, session: Session, userId: string, tasks: { title: string; note: string }[]) {
   const project = projectById(core, session.project_id)!;
-  const made: { number: number; key: string; title: string; session_id: string | null }[] = [];
-  for (const task of tasks) {
-    let number = 0;
-    for (const event of eventsOf(core, project.id)) {
-      const n = event.kind.startsWith('task.') ? event.payload.number : undefined;
-      if (typeof n === 'number' && n > number) number = n;
-    }
-    number += 1;
-    appendEvent(core, project.id, 'task.created', userId, { number, title: task.title, description: task.note, session_id: session.id });
-    made.push({ number, key: `${project.key}-${number}`, title: task.title, session_id: null });
-  }
-  return made;
+  return tasks.map((task) => {
+    const made = createTask(core, userId, project, {
+      title: task.title,
+      description: task.note || null,
+      assignee_id: null,
+      needs: [],
+      labels: [],
+      due_on: null,
+      kind: 'task',
+      files: [],
+      told: { session_id: session.id },
+    });
+    return { number: made.number, key: `${project.key}-${made.number}`, title: made.title, session_id: null as string | null };
+  });
 }
 
 /** A proposal or secret request written straight into a session's events (the demo seed). */

@@ -2,7 +2,7 @@
 import { badRequest, conflict, forbidden, notFound } from '../http/errors.ts';
 import { person, userByEmail, userById } from './auth.ts';
 import { defineDomain, type StoreCore } from './core.ts';
-import { appendEvent, eventsOf, lastSeq } from './event-log.ts';
+import { appendEvent, lastSeq } from './event-log.ts';
 import { myMachines } from './machines.ts';
 import {
   addProjectMember,
@@ -15,6 +15,8 @@ import {
   projectRole,
 } from './projects.ts';
 import { ACTIVE, allSessions, recordOf } from './sessions.ts';
+import { releaseHeldBy } from './tasks.ts';
+import { projectTasks } from './tasks-state.ts';
 import type { Project, ProjectRole } from './types.ts';
 import { membership, workspaceById } from './workspaces.ts';
 
@@ -40,26 +42,14 @@ export interface HeldTask {
   title: string;
 }
 
-/** Tasks held now, by holder: a claim holds a task until it is released, finished or lapses. */
+/** Tasks held now, by holder: claimed tasks and blocked ones that someone holds. */
 export function heldTasks(core: StoreCore, project: Project): Map<string, HeldTask[]> {
-  const holder = new Map<number, { userId: string; title: string }>();
-  for (const event of eventsOf(core, project.id)) {
-    if (!event.kind.startsWith('task.')) continue;
-    const number = event.payload.number;
-    if (typeof number !== 'number') continue;
-    const kind = event.kind.slice('task.'.length);
-    const title = typeof event.payload.title === 'string' ? event.payload.title : (holder.get(number)?.title ?? `Task ${number}`);
-    if (kind === 'claimed' && event.actor) holder.set(number, { userId: event.actor.id, title });
-    else if (kind === 'renewed' || kind === 'blocked') {
-      const held = holder.get(number);
-      if (held) held.title = title;
-    } else holder.delete(number);
-  }
   const byPerson = new Map<string, HeldTask[]>();
-  for (const [number, { userId, title }] of [...holder].sort((a, b) => a[0] - b[0])) {
-    const list = byPerson.get(userId) ?? [];
-    list.push({ number, key: `${project.key}-${number}`, title });
-    byPerson.set(userId, list);
+  for (const task of projectTasks(core, project.id)) {
+    if ((task.state !== 'claimed' && task.state !== 'blocked') || task.holder_id === null) continue;
+    const list = byPerson.get(task.holder_id) ?? [];
+    list.push({ number: task.number, key: `${project.key}-${task.number}`, title: task.title });
+    byPerson.set(task.holder_id, list);
   }
   return byPerson;
 }
@@ -150,11 +140,8 @@ export function removeProjectPerson(core: StoreCore, userId: string, projectId: 
     const who = personId === userId ? 'You are' : `${person(core, personId).display_name} is`;
     throw conflict(`${who} its only admin. Make someone else an admin first.`, 'only_admin');
   }
-  const held = heldTasks(core, project).get(personId) ?? [];
   dropProjectMember(core, project.id, personId);
-  for (const task of held) {
-    appendEvent(core, project.id, 'task.released', userId, { number: task.number, title: task.title, holder: person(core, personId) });
-  }
+  releaseHeldBy(core, userId, project.id, personId);
   core.emit({ type: 'access', workspace_id: workspace.id });
   appendEvent(core, project.id, 'project.person_removed', userId, { person: person(core, personId) });
   return { can_open: canOpen(core, personId, project) };

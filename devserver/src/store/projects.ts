@@ -4,7 +4,7 @@ import { defineDomain, type StoreCore } from './core.ts';
 import { appendEvent, openLog } from './event-log.ts';
 import { machineOf } from './machines.ts';
 import { newId } from './secrets.ts';
-import { tasksFromLog } from './tasks.ts';
+import { projectTasks } from './tasks-state.ts';
 import type { Project, ProjectMember, ProjectStatus, Repository } from './types.ts';
 import { membersOf, membership, workspaceFor } from './workspaces.ts';
 
@@ -233,7 +233,7 @@ export function updateProject(core: StoreCore, userId: string, projectId: string
   assertEditable(core, userId, project);
   const payload: Record<string, unknown> = {};
   if (change.key !== undefined && change.key !== project.key) {
-    const tasks = tasksFromLog(core, project.id).size;
+    const tasks = projectTasks(core, project.id).length;
     if (tasks > 0) {
       throw conflict(`${project.key} has ${tasks} task${tasks === 1 ? '' : 's'}, so the key is fixed.`, 'key_fixed');
     }

@@ -7,7 +7,8 @@ import { appendEvent, eventsOf } from './event-log.ts';
 import { canOpen, projectById } from './projects.ts';
 import { newId } from './secrets.ts';
 import { appendSessionEvent, canOpenSession, recordOf, sessionById, sessionEventsOf, timelineOf, update } from './sessions.ts';
-import { tasksFromLog } from './tasks.ts';
+import { finishTaskForReport } from './tasks.ts';
+import { taskByNumber } from './tasks-state.ts';
 import type { Person, Session } from './types.ts';
 
 export interface Check {
@@ -75,14 +76,9 @@ export function evidenceOf(core: StoreCore, session: Session): Evidence | null {
   return null;
 }
 
-/**
- * A posted report finishes the task it was for. Tasks live in the project's log, so finishing one
- * is its `task.completed` event.
- */
-function finishTask(core: StoreCore, projectId: string, userId: string, task: NonNullable<ReportRecord['task']>, reportId: string): void {
-  const known = tasksFromLog(core, projectId).get(task.number);
-  if (known?.state === 'done') return;
-  appendEvent(core, projectId, 'task.completed', userId, { number: task.number, title: known?.title ?? task.title, report_id: reportId });
+/** A posted report finishes the task it was for, through the task rules. */
+function finishTask(core: StoreCore, projectId: string, userId: string, task: NonNullable<ReportRecord['task']>, reportId: string, title: string): void {
+  finishTaskForReport(core, userId, projectId, task.number, reportId, title);
 }
 
 export function postReport(core: StoreCore, session: Session, userId: string, input: NewReport): ReportRecord {
@@ -112,7 +108,7 @@ export function postReport(core: StoreCore, session: Session, userId: string, in
     session_id: session.id,
     changelog: report.changelog,
   });
-  if (report.task) finishTask(core, session.project_id, userId, report.task, report.id);
+  if (report.task) finishTask(core, session.project_id, userId, report.task, report.id, report.title);
   return report;
 }
 
@@ -177,20 +173,17 @@ export function reportDetail(core: StoreCore, userId: string, reportId: string, 
       cost: usage,
     };
   }
-  const task = report.task ? tasksFromLog(core, report.project_id).get(report.task.number) : undefined;
+  const task = report.task ? taskByNumber(core, report.project_id, report.task.number) : undefined;
   return {
     report: reportWire(core, report),
     session: sessionPart,
-    task_state: task ? taskStateWord(task.state) : null,
+    task_state: task ? task.state : null,
     pull: null,
     audience: session ? recordOf(session).audience : 'project',
     github_checks: [],
     memory,
   };
 }
-
-// The log's task states, in the task record's words.
-const taskStateWord = (s: string): string => (s === 'done' ? 'completed' : s === 'open' ? 'ready' : s);
 
 function lastUsage(core: StoreCore, sessionId: string): { amount: number; currency: string } | null {
   const events = sessionEventsOf(core, sessionId);
@@ -205,7 +198,6 @@ function lastUsage(core: StoreCore, sessionId: string): { amount: number; curren
 export function reportsFromLog(core: StoreCore, projectId: string, summary: (title: string) => string): void {
   const project = projectById(core, projectId);
   if (!project) return;
-  const tasks = tasksFromLog(core, projectId);
   for (const event of eventsOf(core, projectId)) {
     if (event.kind !== 'report.posted') continue;
     const id = String(event.payload.report_id ?? '');
@@ -223,7 +215,7 @@ export function reportsFromLog(core: StoreCore, projectId: string, summary: (tit
       evidence: null,
       author,
       agent: 'claude',
-      task: number !== null ? { number, key: `${project.key}-${number}`, title: tasks.get(number)?.title ?? title } : null,
+      task: number !== null ? { number, key: `${project.key}-${number}`, title: taskByNumber(core, projectId, number)?.title ?? title } : null,
       session_id: null,
       posted_at: event.created_at,
     });

@@ -9,6 +9,7 @@ import { seedDrafts } from './seed-drafts.ts';
 import { seedMoreProjects } from './seed-projects.ts';
 import { seedPresence } from './seed-people.ts';
 import { seedSessions } from './seed-sessions.ts';
+import { adoptLoggedTasks } from './seed-tasks.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
 
 export const DEMO_EMAIL = 'demo@dovrel.test';
@@ -158,10 +159,14 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   addConversation(store, northwind.id, [robin.id, maya.id]);
   addConversation(store, northwind.id, [robin.id, tomas.id]);
 
-  if (!withSessions) return seedAsksAndReports(store);
+  if (!withSessions) {
+    adoptLoggedTasks(store);
+    return seedAsksAndReports(store);
+  }
   const machines = seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
   seedDrafts(store, robin.id, northwind.id, ago(2 * DAY));
   seedMoreProjects(store, { robin, maya, tomas, priya, jonas, northwindId: northwind.id, storefront, billing, passwordHash: hash }, machines);
   seedPresence(store, { maya: maya.id, tomas: tomas.id, priya: priya.id, jonas: jonas.id });
+  adoptLoggedTasks(store);
   seedAsksAndReports(store);
 }

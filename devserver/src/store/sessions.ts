@@ -7,7 +7,7 @@ import { appendEvent } from './event-log.ts';
 import { machineOf, mayUseMachine, runnerLink, type MachineRecord } from './machines.ts';
 import { canOpen, projectById } from './projects.ts';
 import { newId } from './secrets.ts';
-import { tasksFromLog } from './tasks.ts';
+import { taskByNumber } from './tasks-state.ts';
 import type { Person, Project, Session, SessionEvent } from './types.ts';
 import { membership } from './workspaces.ts';
 
@@ -254,8 +254,9 @@ export function setState(core: StoreCore, session: Session, state: SessionState,
 
 export function taskOf(core: StoreCore, project: Project, number: number | null): SessionRecord['task'] {
   if (number === null) return null;
-  const task = tasksFromLog(core, project.id).get(number);
+  const task = taskByNumber(core, project.id, number);
   if (!task) throw notFound(`${project.key}-${number} is not a task of ${project.name}.`);
+  if (task.state === 'cancelled') throw conflict(`${project.key}-${number} is cancelled. Reopen it first.`, 'cancelled');
   return { number, key: `${project.key}-${number}`, title: task.title };
 }
 

@@ -23,6 +23,10 @@ import { addSession, appendSessionEvent, sessionsDomain, updateSession } from '.
 import { signInDomain } from './sign-in.ts';
 import type { Session } from './types.ts';
 import { workspacesDomain } from './workspaces.ts';
+import { tasksDomain } from './tasks-state.ts';
+import { labelsDomain } from './tasks-labels.ts';
+import { taskFilesDomain } from './task-files.ts';
+import { threadsDomain } from './threads.ts';
 
 export { StoreCore, type StoreOptions };
 export { LINK_LIFETIME_MS } from './email-links.ts';
@@ -49,6 +53,10 @@ export const DOMAINS = [
   pullsDomain,
   asksDomain,
   reportsDomain,
+  tasksDomain,
+  labelsDomain,
+  taskFilesDomain,
+  threadsDomain,
 ];
 
 export class Store extends StoreCore {
@@ -85,6 +93,10 @@ export class Store extends StoreCore {
   }
   get machines() {
     return this.state(machinesDomain);
+  }
+  /** Task records by project id. */
+  get tasks() {
+    return this.state(tasksDomain).byProject;
   }
   get passkeys() {
     return this.state(passkeysDomain);

@@ -6,14 +6,14 @@ import { eventsOf, lastSeq } from './event-log.ts';
 import { machineOf } from './machines.ts';
 import { projectPeople } from './projects.ts';
 import { allSessions, recordOf } from './sessions.ts';
-import { tasksFromLog } from './tasks.ts';
+import { isFinished, projectTasks } from './tasks-state.ts';
 import type { Project, User } from './types.ts';
 import { membersOf, membership, workspaceById, workspacesOf } from './workspaces.ts';
 import { awaySince } from './project-people.ts';
 
 // Wire shapes that gather several domains: what the answers carry, built from the records.
 
-export { tasksFromLog, userView };
+export { userView };
 
 export function workspaceView(core: StoreCore, workspaceId: string, userId: string) {
   const workspace = workspaceById(core, workspaceId)!;
@@ -81,7 +81,7 @@ const REFERENCE_OUT = new Set(['reference.removed', 'reference.deleted']);
  */
 export function summaryView(core: StoreCore, project: Project, readerId: string) {
   const log = eventsOf(core, project.id);
-  const tasks = [...tasksFromLog(core, project.id).values()];
+  const tasks = projectTasks(core, project.id);
   const sessions = allSessions(core)
     .filter((s) => s.project_id === project.id)
     .map(recordOf);
@@ -99,7 +99,7 @@ export function summaryView(core: StoreCore, project: Project, readerId: string)
     // The reader's sessions asking for an answer, and tasks blocked on the reader.
     waiting_on_you:
       mine.filter((s) => s.state === 'waiting_on_you').length +
-      tasks.filter((t) => t.state === 'blocked' && t.blocked_on === readerId).length,
+      tasks.filter((t) => t.state === 'blocked' && t.blocked_on_id === readerId).length,
     // The reader's sessions whose changes are on their branch, waiting to be reviewed and merged.
     review: mine.filter(
       (s) => (s.state === 'idle' || s.state === 'ended') && s.branch_state === 'open' && s.added + s.removed > 0,
@@ -108,7 +108,7 @@ export function summaryView(core: StoreCore, project: Project, readerId: string)
     // Every task the project has made: the number that fixes its key.
     tasks: tasks.length,
     ready: tasks.filter((t) => t.state === 'ready').length,
-    done: tasks.filter((t) => t.state === 'done').length,
+    done: tasks.filter((t) => isFinished(t.state)).length,
     decisions,
     references,
     // What a draft holds so far: its drafted tasks and open questions.
