@@ -102,8 +102,8 @@ describe('drafts', () => {
     expect(created.status).toBe(200);
     expect(created.body).toMatchObject({ id: project.id, name: 'Tides', status: 'in_progress', goal: 'A tide log sailors trust', open_to_workspace: true });
 
-    const events = (await as(robin).get(`/projects/${project.id}/events?after=0&limit=100`)).body.events as { kind: string; payload: Record<string, unknown> }[];
-    expect(events.filter((e) => e.kind === 'task.created').map((e) => [e.payload.number, e.payload.title, e.payload.needs])).toEqual([
+    const events = (await as(robin).get(`/projects/${project.id}/events?after=0&limit=100`)).body.events as { kind: string; payload: Record<string, any> }[];
+    expect(events.filter((e) => e.kind === 'task.created').map((e) => [e.payload.task.number, e.payload.task.title, e.payload.task.needs])).toEqual([
       [1, 'Set up the page', []],
       [2, 'Make the list', [1]],
       [3, 'Share it', [1, 2]],

@@ -43,7 +43,7 @@ async function ok(who: string, n: number, action: string, body: unknown = {}) {
 const detail = async (n: number, who = 'maya') => (await h.call('GET', `/v1/projects/${project.id}/tasks/${n}`, as(who))).body;
 const taskOf = async (n: number) => (await detail(n)).task;
 const lastEvents = (count: number) =>
-  h.store.events.get(project.id)!.slice(-count).map((e) => ({ kind: e.kind, ...(e.payload as Record<string, any>) }));
+  h.store.events.get(project.id)!.slice(-count).map((e) => ({ kind: e.kind, ...(e.payload as Record<string, any>) }) as Record<string, any>);
 
 describe('making tasks', () => {
   it('numbers them per project and answers the record with its key, state and thread', async () => {

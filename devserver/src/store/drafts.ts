@@ -6,6 +6,7 @@ import { appendEvent } from './event-log.ts';
 import { addProjectMember, allProjects, checkRepository, chooseKey, insertProject, projectFor, projectsDomain } from './projects.ts';
 import { newId } from './secrets.ts';
 import { allSessions, endSession, isLive, recordOf } from './sessions.ts';
+import { createTask } from './tasks.ts';
 import type { Project } from './types.ts';
 import { nameFromIdea } from '../text/draft-name.ts';
 import { workspaceFor } from './workspaces.ts';
@@ -248,9 +249,20 @@ export function createFromDraft(
     appendEvent(core, project.id, 'decision.recorded', userId, { text: decision.text, source: decision.source, from_draft: true });
   }
   // A new project has no tasks yet, so the draft's numbering is the project's.
-  parts.tasks.forEach((task, i) => {
-    appendEvent(core, project.id, 'task.created', userId, { number: i + 1, title: task.title, needs: task.needs, from_draft: true });
-  });
+  for (const task of parts.tasks) {
+    createTask(core, userId, project, {
+      title: task.title,
+      description: null,
+      assignee_id: null,
+      needs: task.needs,
+      needs_checked: true,
+      labels: [],
+      due_on: null,
+      kind: 'task',
+      files: [],
+      told: { from_draft: true },
+    });
+  }
   appendEvent(core, project.id, 'project.composed', userId, { name: project.name, key: project.key, tasks: parts.tasks.length, decisions: parts.decisions.length });
   // What goes to the project's context stays readable after the draft is gone.
   state(core).composed.set(project.id, {

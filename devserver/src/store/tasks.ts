@@ -239,6 +239,10 @@ export interface NewTask {
   kind: TaskKind;
   files: string[];
   from_thread?: string | null;
+  /** Needs the caller checked itself: a project's first tasks may need ones made just after them. */
+  needs_checked?: boolean;
+  /** More for the created event's payload. */
+  told?: Record<string, unknown>;
 }
 
 function checkNeeds(core: StoreCore, project: Project, numbers: readonly number[], self: number | null): number[] {
@@ -282,7 +286,7 @@ export function createTask(core: StoreCore, userId: string | null, project: Proj
   const title = cleanTitle(input.title);
   const description = cleanDescription(input.description);
   const assignee = input.assignee_id === null ? null : checkPerson(core, project, input.assignee_id, 'Who it is for');
-  const needs = checkNeeds(core, project, input.needs, null);
+  const needs = input.needs_checked ? [...new Set(input.needs)].sort((a, b) => a - b) : checkNeeds(core, project, input.needs, null);
   const labels = labelsFor(core, project.id, input.labels);
   const due = checkDay(input.due_on);
   const files = filesFor(core, project.id, input.files);
@@ -313,8 +317,8 @@ export function createTask(core: StoreCore, userId: string | null, project: Proj
     created_at: now,
     updated_at: now,
   };
-  task.state = freeState(core, task);
   insertTask(core, task);
+  task.state = freeState(core, task);
   appendEvent(
     core,
     project.id,
@@ -324,6 +328,7 @@ export function createTask(core: StoreCore, userId: string | null, project: Proj
       task: taskView(core, project, task),
       ...(assignee ? { person: person(core, assignee) } : {}),
       ...(task.from_thread ? { from_thread: task.from_thread } : {}),
+      ...input.told,
     },
     now,
   );
