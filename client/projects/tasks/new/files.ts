@@ -1,0 +1,58 @@
+// Files going with a new task: the size limit, size texts, and which uploads the task is sent with.
+
+export const MAX_FILE_BYTES = 10_485_760;
+export const TOO_BIG_TEXT = 'Keep a file under 10 MB.';
+
+const PICTURE_TYPES = new Set(['image/png', 'image/jpeg', 'image/gif', 'image/webp']);
+
+export function isPictureType(contentType: string): boolean {
+  return PICTURE_TYPES.has(contentType.toLowerCase());
+}
+
+export function sizeText(bytes: number): string {
+  if (bytes < 1024) return `${bytes} B`;
+  if (bytes < 1_048_576) return `${Math.round(bytes / 1024)} KB`;
+  return `${(bytes / 1_048_576).toFixed(1)} MB`;
+}
+
+export const notAddedTitle = (name: string): string => `${name} was not added`;
+
+/** Refused before any byte is sent. */
+export const tooBig = (size: number): boolean => size > MAX_FILE_BYTES;
+
+export interface Upload {
+  /** Local key, known before the server gives an id. */
+  key: string;
+  name: string;
+  size: number;
+  picture: boolean;
+  /** 0 to 1 while uploading. */
+  progress: number;
+  /** The stored file's id once uploaded. */
+  fileId: string | null;
+}
+
+export function uploadLine(upload: Upload, inDescription: boolean): string {
+  if (upload.fileId === null) return `Uploading, ${Math.floor(upload.progress * 100)}%`;
+  return inDescription ? `in the description · ${sizeText(upload.size)}` : sizeText(upload.size);
+}
+
+export const stillUploading = (uploads: readonly Upload[]): boolean => uploads.some((u) => u.fileId === null);
+
+/**
+ * The file ids a new task is sent with: uploaded files that are not pictures, and pictures still
+ * written in the description (one taken out of the text is left behind).
+ */
+export function filesToSend(uploads: readonly Upload[], pictureIds: ReadonlySet<string>): string[] {
+  const ids: string[] = [];
+  for (const u of uploads) {
+    if (u.fileId === null) continue;
+    if (!u.picture || pictureIds.has(u.fileId)) ids.push(u.fileId);
+  }
+  return ids;
+}
+
+/** What the attachments list shows: non-pictures, and pictures still in the description. */
+export function shownUploads(uploads: readonly Upload[], pictureIds: ReadonlySet<string>): Upload[] {
+  return uploads.filter((u) => !u.picture || u.fileId === null || pictureIds.has(u.fileId));
+}
