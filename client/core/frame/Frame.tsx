@@ -20,6 +20,7 @@ import { usePanelState } from './panel-state.ts';
 import type { Member } from './palette-items.ts';
 import { switcherComponent } from './place-registry.ts';
 import { InviteHost } from '../../projects/people/InviteHost.tsx';
+import { NewTaskHost } from '../../projects/tasks/new/NewTaskHost.tsx';
 import { railProject, routePlace } from './rail-model.ts';
 import { inboxCount as countInbox } from '../routes/title.ts';
 import { Rail } from './Rail.tsx';
@@ -195,6 +196,7 @@ export function Frame({ me, workspace, projects, members, inbox, reloadProjects,
         {shortcuts && <ShortcutsDialog onClose={() => setShortcuts(false)} />}
         {/* Listens from the first frame on, so an early Ctrl+I is not lost to a loading chunk. */}
         <InviteHost />
+        <NewTaskHost />
         {switcher && Switcher && (
           <Switcher
             workspace={workspace}

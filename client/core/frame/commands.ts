@@ -1,6 +1,5 @@
 // Where the frame's commands lead, shared by the palette and the shortcuts.
-import { setNewTitle } from '../prefs/local-choices.ts';
-import { signal } from '../prefs/signals.ts';
+import { openNewTask } from './new-task-event.ts';
 import { navigate } from '../routes/navigate.ts';
 import { routes } from '../routes/builders.ts';
 
@@ -15,17 +14,14 @@ export function goTo(place: 'inbox' | 'discuss' | 'tasks' | 'history', at: Comma
 }
 
 /**
- * The new-task form of the current project. On its task list the list opens the form itself: it
- * handles the "C" key there, and hears the palette's command as the "new" signal.
+ * The new-task dialog for the current project, wherever the reader is. On the task list the list
+ * handles the "C" key itself.
  */
 export function newTask(at: CommandPlace, options: { title?: string; fromKey?: boolean } = {}): void {
   if (!at.projectKey) return;
-  const list = routes.project(at.slug, at.projectKey, 'tasks');
-  const onList = location.pathname === list;
+  const onList = location.pathname === routes.project(at.slug, at.projectKey, 'tasks');
   if (onList && options.fromKey) return;
-  if (options.title !== undefined) setNewTitle(options.title);
-  if (onList) signal('new');
-  else navigate(list + '?new=1');
+  openNewTask({ projectKey: at.projectKey, ...(options.title !== undefined ? { title: options.title } : {}) });
 }
 
 export function newSession(at: CommandPlace): void {

@@ -206,6 +206,7 @@ describe('start requests', () => {
     ['draft-talk', { folder: '', environment: 'dev', task_number: null, audience: 'owner', attachments: ['reference'] }],
     ['bot-draft', { folder: '', environment: 'dev', task_number: null, audience: 'owner', attachments: [], drafting_bot: true }],
     ['bot-try', { folder: '', environment: 'dev', task_number: null, audience: 'owner', attachments: [] }],
+    ['task-draft', { folder: '/repo', environment: 'dev', task_number: null, audience: 'owner', attachments: ['reference'], words_only: true }],
   ] as const)('%s', (sender, expected) => {
     const body = buildStartRequest(sender as StartSender, base);
     const { attachments, ...rest } = expected;

@@ -12,7 +12,8 @@ export type StartSender =
   | 'agent-talk'
   | 'draft-talk'
   | 'bot-draft'
-  | 'bot-try';
+  | 'bot-try'
+  | 'task-draft';
 
 type AttachKinds = 'all' | 'none' | 'references' | 'talk';
 
@@ -35,6 +36,7 @@ export const SENDERS: Record<StartSender, SenderRule> = {
   'draft-talk': { folder: 'none', environment: 'dev', task: false, audience: 'owner', attachments: 'references' },
   'bot-draft': { folder: 'none', environment: 'dev', task: false, audience: 'owner', attachments: 'none' },
   'bot-try': { folder: 'none', environment: 'dev', task: false, audience: 'owner', attachments: 'none' },
+  'task-draft': { folder: 'first-share', environment: 'dev', task: false, audience: 'owner', attachments: 'references' },
 };
 
 export const CANVAS_MAX_REFERENCES = 10;
@@ -96,6 +98,7 @@ export function buildStartRequest(sender: StartSender, input: StartInput): NewSe
   }
   if (sender === 'bot-draft') body.drafting_bot = true;
   if (sender === 'bot-try' && input.tryingBot) body.trying_bot = input.tryingBot;
+  if (sender === 'task-draft') body.words_only = true;
   return body;
 }
 

@@ -114,3 +114,22 @@ export function wroteFrom(yourWords: boolean, references: number): string {
 export function addBelow(yours: string, draft: string): string {
   return `${yours.replace(/\s+$/, '')}\n\n${draft}`;
 }
+
+interface LooseEvent {
+  created_at?: string;
+  update?: { type: string; [field: string]: unknown };
+}
+
+/** The answer since the latest prompt, read from the session's events and state. */
+export function draftTurnFrom(events: readonly LooseEvent[], state: string | null): DraftTurn {
+  let from = events.length;
+  while (from > 0 && events[from - 1].update?.type !== 'prompt') from--;
+  const prompted = from > 0;
+  const parts: { text: string; at: string }[] = [];
+  for (const e of events.slice(from)) {
+    const u = e.update;
+    if (u?.type === 'agent_text' && typeof u.text === 'string') parts.push({ text: u.text, at: e.created_at ?? '' });
+  }
+  const settled = state === 'idle' || state === 'ended' || state === 'failed';
+  return { state: prompted || state !== 'idle' ? state : 'running', parts, turnEnded: prompted && settled };
+}

@@ -1,20 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { filesToSend, isPictureType, shownUploads, sizeText, stillUploading, tooBig, uploadLine, type Upload } from './files.ts';
+import { filesToSend, isPictureType, shownUploads, stillUploading, tooBig, uploadLine, type Upload } from './files.ts';
 
 const up = (key: string, picture: boolean, fileId: string | null, progress = 1): Upload => ({ key, name: `${key}.bin`, size: 2048, picture, progress, fileId });
 
 describe('task files', () => {
-  it.each([
-    [0, '0 B'],
-    [1023, '1023 B'],
-    [1024, '1 KB'],
-    [1_048_575, '1024 KB'],
-    [1_048_576, '1.0 MB'],
-    [5_500_000, '5.2 MB'],
-  ])('writes %d bytes as %s', (bytes, text) => {
-    expect(sizeText(bytes)).toBe(text);
-  });
-
   it('refuses anything over 10 MB before upload', () => {
     expect(tooBig(10_485_760)).toBe(false);
     expect(tooBig(10_485_761)).toBe(true);

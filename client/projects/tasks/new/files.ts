@@ -1,6 +1,7 @@
 // Files going with a new task: the size limit, size texts, and which uploads the task is sent with.
 
-export const MAX_FILE_BYTES = 10_485_760;
+import { fileSize, tooLarge } from '../model/index.ts';
+
 export const TOO_BIG_TEXT = 'Keep a file under 10 MB.';
 
 const PICTURE_TYPES = new Set(['image/png', 'image/jpeg', 'image/gif', 'image/webp']);
@@ -9,16 +10,10 @@ export function isPictureType(contentType: string): boolean {
   return PICTURE_TYPES.has(contentType.toLowerCase());
 }
 
-export function sizeText(bytes: number): string {
-  if (bytes < 1024) return `${bytes} B`;
-  if (bytes < 1_048_576) return `${Math.round(bytes / 1024)} KB`;
-  return `${(bytes / 1_048_576).toFixed(1)} MB`;
-}
-
 export const notAddedTitle = (name: string): string => `${name} was not added`;
 
 /** Refused before any byte is sent. */
-export const tooBig = (size: number): boolean => size > MAX_FILE_BYTES;
+export const tooBig = tooLarge;
 
 export interface Upload {
   /** Local key, known before the server gives an id. */
@@ -34,7 +29,7 @@ export interface Upload {
 
 export function uploadLine(upload: Upload, inDescription: boolean): string {
   if (upload.fileId === null) return `Uploading, ${Math.floor(upload.progress * 100)}%`;
-  return inDescription ? `in the description · ${sizeText(upload.size)}` : sizeText(upload.size);
+  return inDescription ? `in the description · ${fileSize(upload.size)}` : fileSize(upload.size);
 }
 
 export const stillUploading = (uploads: readonly Upload[]): boolean => uploads.some((u) => u.fileId === null);

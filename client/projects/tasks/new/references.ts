@@ -1,0 +1,21 @@
+// The Canvas references a new task may be filed under: those the team sees, read loosely.
+
+export interface ReferenceChoice {
+  id: string;
+  title: string;
+}
+
+const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
+
+export function parseReferenceChoices(answer: unknown): ReferenceChoice[] {
+  const list = isObject(answer) ? answer.references ?? answer.items : answer;
+  if (!Array.isArray(list)) return [];
+  const out: ReferenceChoice[] = [];
+  for (const item of list) {
+    if (!isObject(item) || typeof item.id !== 'string') continue;
+    if (item.shared === false) continue;
+    const title = [item.title, item.name, item.url].find((v) => typeof v === 'string' && v.trim() !== '') as string | undefined;
+    out.push({ id: item.id, title: title ?? 'Reference' });
+  }
+  return out;
+}
