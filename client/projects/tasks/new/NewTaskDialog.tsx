@@ -18,7 +18,7 @@ import { DescriptionEditor, type EditorHandle } from './DescriptionEditor.tsx';
 import { filesToSend, shownUploads, stillUploading, uploadLine } from './files.ts';
 import { insertPicture, pictureIds, pictureMarkdown } from './pictures.ts';
 import { Properties } from './Properties.tsx';
-import { refusal } from './refusal.ts';
+import { refusal } from '../model/refusal.ts';
 import {
   createdToast,
   createInput,

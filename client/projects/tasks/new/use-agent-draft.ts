@@ -18,7 +18,7 @@ import {
   type DraftAim,
   type DraftPhase,
 } from './agent-draft.ts';
-import { refusal } from './refusal.ts';
+import { refusal } from '../model/refusal.ts';
 
 export interface DraftAsk {
   aim: DraftAim;

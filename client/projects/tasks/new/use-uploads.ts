@@ -5,7 +5,7 @@ import { api } from '../../../core/api/catalogue.ts';
 import { notice } from '../../../core/ui/notice.ts';
 import { parseTaskFile } from '../model/index.ts';
 import { isPictureType, notAddedTitle, TOO_BIG_TEXT, tooBig, type Upload } from './files.ts';
-import { refusal } from './refusal.ts';
+import { refusal } from '../model/refusal.ts';
 
 export interface Uploads {
   list: Upload[];

@@ -1,6 +1,0 @@
-import { isServerError } from '../../../core/http/server-error.ts';
-
-/** The server's message for a refusal, or the place's own fallback. */
-export function refusal(error: unknown, fallback: string): string {
-  return isServerError(error) && error.message ? error.message : fallback;
-}
