@@ -19,6 +19,8 @@ describe('links in user content', () => {
     [`dovrel-file:${fileId}`, false, ''],
     [`dovrel-file:${fileId}0`, true, ''],
     ['dovrel-file:short', true, ''],
+    ['dovrel-file:../../../../../etc/passwd/../../../x', true, ''],
+    ['dovrel-file:zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz', true, ''],
   ])('%s (in a project: %s) keeps %s', (address, inProject, kept) => {
     expect(keptAddress(address, inProject)).toBe(kept);
   });

@@ -2,7 +2,7 @@
 // and clicking one never moves the page itself.
 
 const openSchemes = ['http:', 'https:', 'mailto:'];
-const filePattern = /^dovrel-file:([0-9A-Za-z-]{36})$/;
+const filePattern = /^dovrel-file:([0-9A-Fa-f-]{36})$/;
 
 function opensOutside(address: string): boolean {
   const lower = address.toLowerCase();
