@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { addBelow, draftButtonState, draftPhase, draftPrompt, draftSessionTitle, unfence, wroteFrom } from './agent-draft.ts';
+import { addBelow, draftButtonState, draftPhase, draftPrompt, draftSessionTitle, draftTurnFrom, unfence, wroteFrom } from './agent-draft.ts';
 
 const OPENING =
   'You are helping write a task in Dovrel Dore, in a dialog. Do not change files, run commands, draft a report or name the session: only answer in words.';
@@ -96,5 +96,30 @@ describe('drafting with the agent', () => {
       'wrote this from the title, your words and 3 references',
     ]);
     expect(addBelow('Mine\n\n', 'Draft')).toBe('Mine\n\nDraft');
+  });
+});
+
+describe('the drafting turn', () => {
+  const text = (t: string, at: string) => ({ created_at: at, update: { type: 'agent_text', text: t } });
+  it('reads only the answer since the latest prompt, and ends the turn when the session settles', () => {
+    const events = [
+      { update: { type: 'prompt', text: 'first' } },
+      text('Old answer', '2026-12-18T10:00:00Z'),
+      { update: { type: 'prompt', text: 'Try again: write it another way.' } },
+      { update: { type: 'tool_call', id: 'c1' } },
+      text('New ', '2026-12-18T10:01:00Z'),
+      text('answer', '2026-12-18T10:01:02Z'),
+    ];
+    expect(draftTurnFrom(events, 'running')).toEqual({
+      state: 'running',
+      parts: [
+        { text: 'New ', at: '2026-12-18T10:01:00Z' },
+        { text: 'answer', at: '2026-12-18T10:01:02Z' },
+      ],
+      turnEnded: false,
+    });
+    expect(draftPhase(draftTurnFrom(events, 'idle'))).toEqual({ phase: 'done', answer: 'New answer', seconds: 2 });
+    // Before the prompt shows up, an idle session is not taken as having answered.
+    expect(draftPhase(draftTurnFrom([], 'idle'))).toEqual({ phase: 'writing' });
   });
 });
