@@ -4,6 +4,7 @@ import { lazy, Suspense, useEffect, useState } from 'react';
 import { useFrame } from '../../../core/frame/frame-context.ts';
 import { onNewTask, type NewTaskRequest } from '../../../core/frame/new-task-event.ts';
 import { prefs } from '../../../core/prefs/preferences.ts';
+import { takeNewParam } from '../../../core/routes/navigate.ts';
 import { Dialog } from '../../../core/ui/Dialog.tsx';
 import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { targetProject } from './target.ts';
@@ -23,6 +24,12 @@ export function NewTaskHost() {
       }),
     [projects, shownId],
   );
+  // "?new=1" on the task list (from links such as the first run's) opens the dialog there.
+  const route = frame.route;
+  const onTasks = route.name === 'project' && route.tab === 'tasks' && !route.item;
+  useEffect(() => {
+    if (onTasks && shownId && takeNewParam()) setOpen((o) => o ?? { request: {}, projectId: shownId, seq: Date.now() });
+  }, [onTasks, shownId]);
   if (!open) return null;
   return (
     <ErrorBoundary
