@@ -1,7 +1,8 @@
 // The collaboration screens, registered with the frame. Each loads its code when first shown.
+import type { ComponentType } from 'react';
 import { lazyFullScreen, lazyPlace } from '../core/frame/lazy-place.tsx';
 import { lazyScreen } from '../core/frame/lazy-screen.tsx';
-import { registerFullScreen, registerPlace, registerSwitcher, type SwitcherProps } from '../core/frame/place-registry.ts';
+import { registerFullScreen, registerPlace, registerSwitcher, type PlaceProps, type SwitcherProps } from '../core/frame/place-registry.ts';
 
 registerFullScreen('workspace-setup', lazyFullScreen(() => import('./first-run/views/WorkspaceSetup.tsx').then((m) => m.WorkspaceSetup)));
 registerFullScreen('first-run', lazyFullScreen(() => import('./first-run/views/FirstRun.tsx').then((m) => m.FirstRun)));
@@ -23,3 +24,7 @@ registerPlace('settings:members', lazyPlace(() => import('./people/MembersPage.t
 
 // Tasks: the board, list and canvas, and the task and report pages they open.
 registerPlace('tab:tasks', lazyPlace(() => import('./tasks/views/TasksTab.tsx').then((m) => m.TasksTab)));
+
+// Tasks: the dependency canvas of the Tasks tab and the bug page of a bug's task. They take their
+// own props (the shown tasks; the bug's project and number), given by the screens that draw them.
+registerPlace('screen:task-canvas', lazyPlace(() => import('./tasks/canvas/TaskCanvas.tsx').then((m) => m.TaskCanvasScreen as unknown as ComponentType<PlaceProps>)));
