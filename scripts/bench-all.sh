@@ -7,7 +7,7 @@ for runner in bench/*/run.sh; do
   echo "=== $runner"
   "$runner" || echo "=== $runner: did not finish"
 done
-for runner in bench/*/run.ts; do
+for runner in bench/*/run.ts bench/*/*/run.ts; do
   [[ -f $runner ]] || continue
   echo "=== $runner"
   node_modules/.bin/tsx "$runner" || echo "=== $runner: did not finish"

@@ -37,7 +37,8 @@ import {
   type Places,
 } from './canvas-rules.ts';
 import { nodeTypes, type TaskNodeData } from './CanvasNodes.tsx';
-import { ALONE_ID, layoutCanvas, nodeId, type CanvasLayout } from './graph-layout.ts';
+import { layeredRows, layoutWithRows, type Rows } from './column-order.ts';
+import { ALONE_ID, columnsOf, nodeId, type CanvasLayout, type CanvasTask } from './graph-layout.ts';
 
 export interface TaskCanvasProps {
   /** The tasks that pass the display, filters and search. */
@@ -104,6 +105,29 @@ function buildNodes(layout: CanvasLayout, byNumber: Map<number, CanvasTaskRecord
   return nodes;
 }
 
+/**
+ * The library's rows for the shown tasks, worked out again when the columns or links change. Until
+ * new rows arrive the last ones stand (their columns keep their order); the canvas waits only for the first.
+ */
+function useLayeredRows(tasks: readonly CanvasTask[]): { rows: Rows | null; ready: boolean } {
+  const shape = useMemo(() => columnsOf(tasks), [tasks]);
+  const signature = useMemo(() => JSON.stringify([shape.columns, shape.links.map((l) => l.id)]), [shape]);
+  const [held, setHeld] = useState<{ signature: string | null; rows: Rows | null }>({ signature: null, rows: null });
+  useEffect(() => {
+    let live = true;
+    layeredRows(shape.columns, shape.links, shape.depth).then(
+      (rows) => live && setHeld({ signature, rows }),
+      // Without the library the plain order stands.
+      () => live && setHeld((h) => ({ signature, rows: h.rows })),
+    );
+    return () => {
+      live = false;
+    };
+    // The shape is read through its signature: the same columns and links need no new layout.
+  }, [signature]);
+  return { rows: held.rows, ready: held.signature !== null || shape.columns.length === 0 };
+}
+
 function CanvasBody({ tasks, project, reader, workspace, agents, onOpen }: TaskCanvasProps) {
   const session = useSession();
   const readerId = readerIdOf(reader, session.me?.user.id ?? null);
@@ -122,7 +146,8 @@ function CanvasBody({ tasks, project, reader, workspace, agents, onOpen }: TaskC
   }, []);
 
   const byNumber = useMemo(() => new Map(tasks.map((t) => [t.number, t])), [tasks]);
-  const layout = useMemo(() => layoutCanvas(tasks), [tasks]);
+  const rows = useLayeredRows(tasks);
+  const layout = useMemo(() => layoutWithRows(tasks, rows.rows), [tasks, rows.rows]);
   const nodes = useMemo(() => {
     const built = buildNodes(layout, byNumber, places, readerId, agents ?? {}, selected);
     return moving.size === 0 ? built : built.map((n) => (moving.has(n.id) ? { ...n, position: moving.get(n.id) as { x: number; y: number }, dragging: true } : n));
@@ -229,6 +254,14 @@ function CanvasBody({ tasks, project, reader, workspace, agents, onOpen }: TaskC
     setPlaces({});
     requestAnimationFrame(() => void flow.fitView(FIT));
   };
+
+  if (!rows.ready) {
+    return (
+      <div className="tcv" aria-label="Task canvas">
+        <div className="tcv-wait">Laying out the tasks</div>
+      </div>
+    );
+  }
 
   return (
     <div className="tcv" aria-label="Task canvas">

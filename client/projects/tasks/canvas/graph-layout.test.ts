@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { crossings, depthsOf, layoutCanvas, linksAmong, orderColumnsByMeanRow, type CanvasTask } from './graph-layout.ts';
+import { layeredInput, layeredRows, layoutWithRows, orderByRows } from './column-order.ts';
+import { columnsOf, crossings, depthsOf, layoutCanvas, linksAmong, orderColumnsByMeanRow, type CanvasTask } from './graph-layout.ts';
 
 const t = (number: number, needs: number[] = [], state = 'ready'): CanvasTask => ({ number, key: `K-${number}`, title: `Task ${number}`, state, needs });
 const place = (layout: ReturnType<typeof layoutCanvas>, n: number) => layout.tasks.find((p) => p.number === n);
@@ -66,11 +67,45 @@ describe('canvas layout', () => {
     expect(place(layout, 7)?.x).toBe(24 + 2 * 244);
   });
 
-  it('orders rows to cut crossings where sorting by the needed rows alone leaves one', () => {
+  it('orders rows with the layered layout to cut crossings where sorting by the needed rows alone leaves one', async () => {
     // 4 needs 1 and 3, 5 needs 2: kept in number order, the link 3→4 crosses 2→5.
     const tasks = [t(1), t(2), t(3), t(4, [1, 3]), t(5, [2])];
-    expect(crossings(layoutCanvas(tasks, orderColumnsByMeanRow))).toBe(1);
-    expect(crossings(layoutCanvas(tasks))).toBe(0);
+    expect(crossings(layoutCanvas(tasks))).toBe(1);
+    const { columns, links, depth } = columnsOf(tasks);
+    const rows = await layeredRows(columns, links, depth);
+    const layout = layoutCanvas(tasks, orderByRows(rows));
+    expect(crossings(layout)).toBe(0);
+    // The geometry stays: columns by depth, rows 120 apart.
+    expect(layout.tasks.filter((p) => p.depth === 0).map((p) => p.y).sort((a, b) => a - b)).toEqual([70, 190, 310]);
+    expect(layout.tasks.filter((p) => p.depth === 1).map((p) => p.x)).toEqual([268, 268]);
+  });
+
+  it('keeps the plain order when it crosses fewer links than the rows given', () => {
+    const tasks = [t(1), t(2), t(3, [1]), t(4, [2])];
+    // Rows that swap one column but not the other make the two links cross.
+    const swapped = new Map([[1, 0], [2, 1], [3, 1], [4, 0]]);
+    expect(crossings(layoutCanvas(tasks, orderByRows(swapped)))).toBe(1);
+    expect(crossings(layoutWithRows(tasks, swapped))).toBe(0);
+    // Rows that help are taken.
+    const better = new Map([[1, 0], [3, 1], [2, 2], [4, 0], [5, 1]]);
+    const fan = [t(1), t(2), t(3), t(4, [1, 3]), t(5, [2])];
+    expect(crossings(layoutWithRows(fan, better))).toBe(0);
+    expect(crossings(layoutWithRows(fan, null))).toBe(1);
+  });
+
+  it('hands the library only the links between neighbouring columns', () => {
+    // 3 needs 1 directly and through 2: the long link is left to the drawing.
+    const { columns, links, depth } = columnsOf([t(1), t(2, [1]), t(3, [1, 2])]);
+    expect(layeredInput(columns, links, depth).edges?.map((e) => e.id)).toEqual(['t1-t2', 't2-t3']);
+  });
+
+  it('a column the rows do not fully know keeps the plain order', () => {
+    const tasks = [t(1), t(2), t(3, [2]), t(4, [1])];
+    const order = orderByRows(new Map([[1, 50], [2, 10], [4, 0]]));
+    const layout = layoutCanvas(tasks, order);
+    // Column 0 is known: 2 above 1. Column 1 misses 3: by the mean row of what it needs, in the new rows.
+    expect([2, 1].map((n) => place(layout, n)?.y)).toEqual([70, 190]);
+    expect([3, 4].map((n) => place(layout, n)?.y)).toEqual([70, 190]);
   });
 
   it('the plain ordering sorts by the mean row of the needed tasks, ties by number', () => {

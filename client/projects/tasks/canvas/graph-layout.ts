@@ -1,7 +1,7 @@
 // Where each task sits on the canvas: linked tasks in columns by how deep they are in what has to
-// come first, the rest in one frame beside them. Rows within a column are put in order by the
-// layered layout library (see column-order.ts), which cuts edge crossings.
-import { orderColumnsByLayout, type ColumnOrderer } from './column-order.ts';
+// come first, the rest in one frame beside them. Rows within a column come from an orderer: the
+// layered layout library's rows once they are worked out (column-order.ts), the plain order until then.
+import type { ColumnOrderer } from './column-order.ts';
 
 /** The few fields of a task record the canvas reads. */
 export interface CanvasTask {
@@ -119,8 +119,12 @@ export function depthsOf(numbers: readonly number[], needsOf: (n: number) => rea
   return depth;
 }
 
-/** The plain ordering: by the mean row of the tasks needed (a task needing none uses its number), ties by number. */
-export const orderColumnsByMeanRow: ColumnOrderer = (columns, links) => {
+/**
+ * Orders column after column: a column whose every task has a known row (`known`) by those rows,
+ * any other by the mean row of the tasks its tasks need (a task needing none uses its number),
+ * ties by number.
+ */
+export function meanRowOrder(columns: readonly number[][], links: readonly Link[], known?: ReadonlyMap<number, number>): number[][] {
   const row = new Map<number, number>();
   const needsOf = new Map<number, number[]>();
   for (const link of links) {
@@ -129,21 +133,30 @@ export const orderColumnsByMeanRow: ColumnOrderer = (columns, links) => {
     else needsOf.set(link.to, [link.from]);
   }
   return columns.map((column) => {
-    const keyed = column.map((n) => {
-      const rows = (needsOf.get(n) ?? []).flatMap((m) => (row.has(m) ? [row.get(m) as number] : []));
-      return { n, key: rows.length > 0 ? rows.reduce((a, b) => a + b, 0) / rows.length : n };
-    });
-    keyed.sort((a, b) => a.key - b.key || a.n - b.n);
-    const ordered = keyed.map((k) => k.n);
+    let ordered: number[];
+    if (known && column.every((n) => known.has(n))) {
+      ordered = column.slice().sort((a, b) => (known.get(a) as number) - (known.get(b) as number) || a - b);
+    } else {
+      const keyed = column.map((n) => {
+        const rows = (needsOf.get(n) ?? []).flatMap((m) => (row.has(m) ? [row.get(m) as number] : []));
+        return { n, key: rows.length > 0 ? rows.reduce((a, b) => a + b, 0) / rows.length : n };
+      });
+      keyed.sort((a, b) => a.key - b.key || a.n - b.n);
+      ordered = keyed.map((k) => k.n);
+    }
     ordered.forEach((n, i) => row.set(n, i));
     return ordered;
   });
-};
+}
 
-export function layoutCanvas(tasks: readonly CanvasTask[], order: ColumnOrderer = orderColumnsByLayout): CanvasLayout {
+/** The plain ordering, without the library. */
+export const orderColumnsByMeanRow: ColumnOrderer = (columns, links) => meanRowOrder(columns, links);
+
+/** The columns by depth (numbers ascending) and the links: what the row order is worked out from. */
+export function columnsOf(tasks: readonly CanvasTask[]): { columns: number[][]; links: Link[]; depth: Map<number, number> } {
   const links = linksAmong(tasks);
-  const linked = new Set<number>();
   const needsOf = new Map<number, number[]>();
+  const linked = new Set<number>();
   for (const link of links) {
     linked.add(link.from);
     linked.add(link.to);
@@ -156,6 +169,13 @@ export function layoutCanvas(tasks: readonly CanvasTask[], order: ColumnOrderer 
   const columnCount = linkedNumbers.length === 0 ? 0 : Math.max(...depth.values()) + 1;
   const columns: number[][] = Array.from({ length: columnCount }, () => []);
   for (const n of linkedNumbers) columns[depth.get(n) as number].push(n);
+  return { columns, links, depth };
+}
+
+export function layoutCanvas(tasks: readonly CanvasTask[], order: ColumnOrderer = orderColumnsByMeanRow): CanvasLayout {
+  const { columns, links, depth } = columnsOf(tasks);
+  const columnCount = columns.length;
+  const linked = new Set(columns.flat());
   const ordered = columnCount > 0 ? order(columns, links, depth) : [];
 
   const placed: PlacedTask[] = [];
@@ -187,7 +207,7 @@ export function layoutCanvas(tasks: readonly CanvasTask[], order: ColumnOrderer 
       }),
     );
   }
-  return { tasks: placed, links, frame, caption: linkedNumbers.length > 0, columns: columnCount };
+  return { tasks: placed, links, frame, caption: columnCount > 0, columns: columnCount };
 }
 
 /** Pairs of links whose straight lines cross, between node centres (a measure of how tangled a layout is). */
