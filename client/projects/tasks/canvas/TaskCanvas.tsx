@@ -46,6 +46,8 @@ export interface TaskCanvasProps {
   project: Project;
   /** The reader: a person, or the signed-in record carrying one. */
   reader?: { id: string } | { user: { id: string } } | null;
+  /** The reader's id, when the caller has only that. */
+  meId?: string | null;
   workspace?: { slug: string } | null;
   /** Agent name of the live session per task number, for tasks being worked on. */
   agents?: Readonly<Record<number, string>>;
@@ -128,9 +130,9 @@ function useLayeredRows(tasks: readonly CanvasTask[]): { rows: Rows | null; read
   return { rows: held.rows, ready: held.signature !== null || shape.columns.length === 0 };
 }
 
-function CanvasBody({ tasks, project, reader, workspace, agents, onOpen }: TaskCanvasProps) {
+function CanvasBody({ tasks, project, reader, meId, workspace, agents, onOpen }: TaskCanvasProps) {
   const session = useSession();
-  const readerId = readerIdOf(reader, session.me?.user.id ?? null);
+  const readerId = readerIdOf(reader, meId ?? session.me?.user.id ?? null);
   const flow = useReactFlow();
   const { zoom } = useViewport();
   const placesOwner = readerId ?? '';
