@@ -1,16 +1,16 @@
 // Where the main thread's time goes on the long session: opening it, and streaming at 200 events
 // per second. Prints the long tasks with what they were made of (from a Chromium trace) and the
 // script functions that took most time (from a sampling profile of an unminified build). A tool for
-// finding work to cut, not a bench: it prints no goals.
-//   node_modules/.bin/tsx bench/session-long/profile.ts [open|stream] [events]
+// finding work to cut, not a bench: it prints no goals. "scroll" turns the wheel one screen up at a time.
+//   node_modules/.bin/tsx bench/session-long/profile.ts [open|stream|scroll] [events]
 import type { CDPSession } from '@playwright/test';
 import { PAGE_PROBES } from './page-probes.ts';
 import { startBench } from './setup.ts';
 import { readStream } from './trace.ts';
 
-const phase = process.argv[2] === 'open' ? 'open' : 'stream';
+const phase = process.argv[2] === 'open' || process.argv[2] === 'scroll' ? process.argv[2] : 'stream';
 const COUNT = Number(process.argv[3] ?? 50_000);
-const CATEGORIES = ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing', 'v8', 'blink'].join(',');
+const CATEGORIES = [...(process.env.INVALIDATIONS ? ['disabled-by-default-devtools.timeline.invalidationTracking'] : []), 'toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing', 'v8', 'blink'].join(',');
 
 interface TraceEvent {
   name: string;
@@ -19,7 +19,7 @@ interface TraceEvent {
   dur?: number;
   pid: number;
   tid: number;
-  args?: { name?: string; data?: { functionName?: string; url?: string } };
+  args?: { name?: string; elementCount?: number; data?: { functionName?: string; url?: string }; beginData?: { dirtyObjects?: number; totalObjects?: number } };
 }
 
 async function trace(cdp: CDPSession, during: () => Promise<void>): Promise<TraceEvent[]> {
@@ -50,6 +50,21 @@ function longTasks(events: TraceEvent[], over: number): void {
     for (const e of inside) parts.set(e.name, (parts.get(e.name) ?? 0) + e.dur!);
     const top = [...parts].sort((a, b) => b[1] - a[1]).slice(0, 8);
     console.log(`  ${(t.dur! / 1000).toFixed(1).padStart(7)} ms: ${top.map(([n, d]) => `${n} ${(d / 1000).toFixed(1)}`).join(', ')}`);
+  }
+  const styled = mine.filter((e) => e.name === 'UpdateLayoutTree' && e.args?.elementCount !== undefined).map((e) => e.args!.elementCount!);
+  const laid = mine.filter((e) => e.name === 'Layout' && e.args?.beginData?.dirtyObjects !== undefined).map((e) => `${e.args!.beginData!.dirtyObjects}/${e.args!.beginData!.totalObjects}`);
+  console.log(`style recalcs: ${styled.length}, ${styled.reduce((a, b) => a + b, 0)} elements in all; elements each (largest 12): ${[...styled].sort((a, b) => b - a).slice(0, 12).join(' ')}`);
+  console.log(`layouts (dirty/total, first 12): ${laid.slice(0, 12).join(' ')}`);
+  if (process.env.INVALIDATIONS) {
+    const why = new Map<string, number>();
+    for (const e of events) {
+      if (!e.name.includes('InvalidationTracking')) continue;
+      const d = (e.args as { data?: Record<string, unknown> } | undefined)?.data ?? {};
+      const key = `${e.name} ${String(d.reason ?? d.invalidationSet ?? '')} ${String(d.nodeName ?? '')} ${JSON.stringify(d.invalidatedSelectorId ?? d.selectors ?? '').slice(0, 120)}`;
+      why.set(key, (why.get(key) ?? 0) + 1);
+    }
+    console.log('invalidations (most common 30):');
+    for (const [k, n] of [...why].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`  ${String(n).padStart(6)} ${k}`);
   }
   console.log('all tasks, by event name (nested events count in each of their parents):');
   for (const [n, d] of [...total].sort((a, b) => b[1] - a[1]).slice(0, 25)) console.log(`  ${(d / 1000).toFixed(1).padStart(8)} ms ${n}`);
@@ -110,6 +125,19 @@ try {
       console.log(`opened in ${ms.shown.toFixed(0)} ms, whole in ${ms.whole.toFixed(0)} ms`);
       await page.waitForTimeout(3000);
     });
+  } else if (phase === 'scroll') {
+    await page.evaluate((a) => (window as any).__bench.go(a), bench.address(long));
+    await page.getByText(long.marker).waitFor();
+    await page.waitForTimeout(3000);
+    await cdp.send('Profiler.start');
+    events = await trace(cdp, async () => {
+      for (let i = 0; i < 40; i++) {
+        const at = (await page.evaluate(() => (window as any).__bench.place())) as { height: number; x: number; y: number };
+        await page.mouse.move(at.x, at.y);
+        await page.mouse.wheel(0, -at.height);
+        await page.waitForTimeout(250);
+      }
+    });
   } else {
     await page.evaluate((a) => (window as any).__bench.go(a), bench.address(long));
     await page.getByText(long.marker).waitFor();
@@ -158,7 +186,7 @@ try {
     console.log('rows while streaming:', JSON.stringify(rows));
   }
   const { profile } = await cdp.send('Profiler.stop');
-  longTasks(events, 30);
+  longTasks(events, phase === 'scroll' ? 8 : 30);
   hotFunctions(profile as never);
 } finally {
   await bench.close();
