@@ -8,6 +8,7 @@ import { seedAsksAndReports } from './seed-asks-reports.ts';
 import { seedDrafts } from './seed-drafts.ts';
 import { seedMoreProjects } from './seed-projects.ts';
 import { seedPresence } from './seed-people.ts';
+import { seedPulls } from './seed-pulls.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { adoptLoggedTasks } from './seed-tasks.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
@@ -169,4 +170,5 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedPresence(store, { maya: maya.id, tomas: tomas.id, priya: priya.id, jonas: jonas.id });
   adoptLoggedTasks(store);
   seedAsksAndReports(store);
+  seedPulls(store, 'maya@dovrel.test');
 }
