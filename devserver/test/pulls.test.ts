@@ -175,6 +175,23 @@ describe('the pull-request watch', () => {
     expect((await h.call('GET', `/dev${pull}`)).body.state).toBe('closed');
   });
 
+  it('a failure after the session ended is fixed by a new session that carries it on', async () => {
+    const { id, pull, number } = await watchedSession();
+    expect((await as(robin).post(`/sessions/${id}/end`)).status).toBe(204);
+    await stateIs(id, 'ended');
+    await dev(`${pull}/review`, { name: 'Outside reviewer', text: 'Smaller please' });
+    const next = await until('the session that carries on', () => record(id).continued_in as string | null);
+    expect(record(next)).toMatchObject({ continues: id, branch: record(id).branch, watch: { number, state: 'watching' } });
+    expect(news(next)).toContainEqual({ what: 'carried_on', from: id });
+    await until('the review answered', () => watchEvents().some((e) => e.what === 'fixing_review' && e.session_id === next));
+    await stateIs(next, 'idle');
+    expect(branchLog(id)).toContain('Answer the review (#1)');
+    expect((await as(robin).get(`/sessions/${next}/watch`)).body.watch).toMatchObject({ number, rounds: 1, state: 'watching' });
+    await dev(`${pull}/merge`);
+    await stateIs(next, 'ended');
+    expect(news(next).slice(-1)).toEqual([{ what: 'merged', by: null }]);
+  });
+
   it('a session without a pull request has no watch detail', async () => {
     const res = await as(robin).post(`/projects/${ids.storefront}/sessions`, {
       prompt: 'Just talk',

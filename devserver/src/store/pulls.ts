@@ -16,6 +16,7 @@ import {
   sendTurn,
   sessionById,
   setState,
+  startSession,
   update,
   workOf,
   type PullFix,
@@ -199,7 +200,7 @@ function needsFix(core: StoreCore, pull: PullRecord, fix: Omit<PullFix, 'number'
     }
     return;
   }
-  if (!isLive(record.state)) return;
+  if (!isLive(record.state)) return carryOn(core, session, pull);
   const work = workOf(core, session.id);
   // A turn in flight (or cut off and waiting for its machine) goes first; the fix follows it.
   if (work.turn) {
@@ -237,6 +238,45 @@ function startFix(core: StoreCore, session: Session, pull: PullRecord): void {
   sendTurn(core, session, machine);
 }
 
+/**
+ * The watched session ended before its pull request merged: a new session carries on from it on
+ * the same branch, reads the conversation first and plays the fix as its first turn.
+ */
+function carryOn(core: StoreCore, session: Session, pull: PullRecord): void {
+  const record = recordOf(session);
+  if (record.branch_state !== 'open' || record.folder === '' || record.continued_in || !record.machine) return;
+  const machine = machineOf(core, record.machine.id);
+  const project = projectById(core, session.project_id);
+  if (!project) return;
+  if (!machine?.online) return markWaiting(core, pull, record);
+  const fix = pull.pending;
+  if (!fix) return;
+  pull.pending = null;
+  pull.watch.rounds += 1;
+  const full: PullFix = { ...fix, number: pull.number, base: pull.base_branch, round: pull.watch.rounds };
+  const next = startSession(
+    core,
+    session.owner_id,
+    project,
+    {
+      prompt: `${FIX_WORDS[fix.kind](pull, fix.about, fix.text)} The earlier session that watched it ended; its conversation is above and its branch ${record.branch} is yours now.`,
+      machine_id: machine.id,
+      agent: record.agent,
+      folder: record.folder,
+      environment: record.environment,
+      task_number: record.task?.number ?? null,
+      audience: record.audience === 'people' ? 'owner' : record.audience,
+      attached: [],
+      pull: full,
+    },
+    session,
+  );
+  update(core, session.id, { continued_in: next.id });
+  pull.session_id = next.id;
+  appendSessionEvent(core, next.id, { update: { type: 'pull_request', number: pull.number, news: { what: 'carried_on', from: session.id } } });
+  setWatch(core, pull, 'watching');
+}
+
 /** A machine came back: watches waiting on it watch again (the fix turn is sent with the session's turns). */
 export function watchesMachineBack(core: StoreCore, machineId: string): void {
   for (const pull of state(core).pulls.values()) {
@@ -244,6 +284,8 @@ export function watchesMachineBack(core: StoreCore, machineId: string): void {
     const session = sessionById(core, pull.session_id);
     if (!session || recordOf(session).machine?.id !== machineId) continue;
     setWatch(core, pull, 'watching');
+    // An ended session's fix could not start anywhere: a new session carries it on now.
+    if (!isLive(recordOf(session).state) && pull.pending) needsFix(core, pull, pull.pending);
   }
 }
 

@@ -288,6 +288,8 @@ export interface StartInput {
   /** A name given at the start (task drafting); otherwise the prompt's first words until the agent names it. */
   title?: string;
   attached: Attached[];
+  /** A session the pull-request watch starts plays a fix as its first turn. */
+  pull?: PullFix;
 }
 
 export function startSession(core: StoreCore, userId: string, project: Project, input: StartInput, continues?: Session): Session {
@@ -356,16 +358,16 @@ export function startSession(core: StoreCore, userId: string, project: Project, 
   });
   addSession(core, session);
   projectEvent(core, session, 'session.started', userId);
-  dispatchTurn(core, session, input.prompt, input.attached, true);
+  dispatchTurn(core, session, input.prompt, input.attached, true, input.pull);
   return session;
 }
 
 /** Hands a turn to the runner: the prompt joins the events, and the runner gets all it needs to play it. */
-export function dispatchTurn(core: StoreCore, session: Session, text: string, attached: Attached[], first: boolean): void {
+export function dispatchTurn(core: StoreCore, session: Session, text: string, attached: Attached[], first: boolean, pull?: PullFix): void {
   const record = recordOf(session);
   const work = workOf(core, session.id);
   appendSessionEvent(core, session.id, { update: { type: 'prompt', text, attached } });
-  work.turn = { text, first, taken: false };
+  work.turn = { text, first, taken: false, ...(pull ? { pull } : {}) };
   const machine = record.machine ? machineOf(core, record.machine.id) : undefined;
   if (!machine?.online) {
     setState(core, session, 'machine_offline');
