@@ -24,6 +24,8 @@ import { sessionRoutes } from './api/sessions.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
 import { taskRoutes } from './api/tasks.ts';
 import { threadRoutes } from './api/threads.ts';
+import { taskViewRoutes } from './api/task-views.ts';
+import { bugRoutes } from './api/bugs.ts';
 import { devRoutes } from './dev/routes.ts';
 import { pullDevRoutes } from './dev/pulls.ts';
 import { isAllowedOrigin } from './http/cors.ts';
@@ -116,7 +118,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, taskRoutes, threadRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

@@ -27,6 +27,9 @@ import { tasksDomain } from './tasks-state.ts';
 import { labelsDomain } from './tasks-labels.ts';
 import { taskFilesDomain } from './task-files.ts';
 import { threadsDomain } from './threads.ts';
+import { taskViewsDomain } from './task-views.ts';
+import { taskNotesDomain } from './tasks-notes.ts';
+import { bugsDomain } from './bugs.ts';
 
 export { StoreCore, type StoreOptions };
 export { LINK_LIFETIME_MS } from './email-links.ts';
@@ -57,6 +60,9 @@ export const DOMAINS = [
   labelsDomain,
   taskFilesDomain,
   threadsDomain,
+  taskViewsDomain,
+  taskNotesDomain,
+  bugsDomain,
 ];
 
 export class Store extends StoreCore {
