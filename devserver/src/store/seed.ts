@@ -10,7 +10,7 @@ import { seedMoreProjects } from './seed-projects.ts';
 import { seedPresence } from './seed-people.ts';
 import { seedPulls } from './seed-pulls.ts';
 import { seedSessions } from './seed-sessions.ts';
-import { adoptLoggedTasks } from './seed-tasks.ts';
+import { adoptLoggedTasks, seedTaskExtras, seedTaskStory } from './seed-tasks.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
 
 export const DEMO_EMAIL = 'demo@dovrel.test';
@@ -168,7 +168,10 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedDrafts(store, robin.id, northwind.id, ago(2 * DAY));
   seedMoreProjects(store, { robin, maya, tomas, priya, jonas, northwindId: northwind.id, storefront, billing, passwordHash: hash }, machines);
   seedPresence(store, { maya: maya.id, tomas: tomas.id, priya: priya.id, jonas: jonas.id });
+  const cast = { robin: robin.id, maya: maya.id, tomas: tomas.id, priya: priya.id, jonas: jonas.id };
+  seedTaskStory(store, cast, storefront, billing);
   adoptLoggedTasks(store);
+  seedTaskExtras(store, cast, storefront);
   seedAsksAndReports(store);
   seedPulls(store, 'maya@dovrel.test');
 }
