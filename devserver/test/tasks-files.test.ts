@@ -32,7 +32,7 @@ async function upload(who: string, name: string, bytes: Buffer, type: string) {
   const res = await fetch(`${h.base}/v1/projects/${project.id}/files?name=${encodeURIComponent(name)}`, {
     method: 'POST',
     headers: { Authorization: `Bearer ${tokens[who]}`, 'Content-Type': type },
-    body: bytes,
+    body: new Uint8Array(bytes),
   });
   return { status: res.status, body: (await res.json()) as any };
 }
