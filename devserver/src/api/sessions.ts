@@ -135,6 +135,7 @@ export function sessionRoutes(ctx: ApiContext): Hono {
       effort: body.effort,
       title: body.title?.replace(/\s+/g, ' '),
       attached: body.attachments,
+      words_only: body.words_only === true,
     });
     return c.json(recordOf(session), 201);
   });

@@ -10,6 +10,7 @@ import { branchExists, commitAll, git, isRepository, mustGit, safeBranch, worktr
 import { sessionName } from '../text/session-name.ts';
 import type { StateDir } from './state-dir.ts';
 import { playDraftTurn } from './draft-turn.ts';
+import { playWordsTurn } from './words-turn.ts';
 import { playPullTurn, readFix } from './pull-turn.ts';
 import { keepWhatChanged, playTurn, Stopped, type Update } from './turn.ts';
 
@@ -304,7 +305,7 @@ export class Runner {
         if (first) {
           send({ type: 'agent_options', options: sessionOptions(agent, { model: play.model, effort: play.effort, mode: play.mode }) });
           send({ type: 'agent_commands', commands: agent.commands });
-          if (!session.continues) tell({ type: 'title', session_id: sessionId, title: agentTitle(text) });
+          if (!session.continues && session.words_only !== true) tell({ type: 'title', session_id: sessionId, title: agentTitle(text) });
         }
         const answer = (requestId: string) =>
           new Promise<string | null>((resolve, reject) => {
@@ -331,6 +332,11 @@ export class Runner {
             signal: controller.signal,
             send,
           });
+          tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
+          return;
+        }
+        if (session.words_only === true) {
+          await playWordsTurn({ text, title, number: play.turns, paceMs: this.options.paceMs, signal: controller.signal, send });
           tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
           return;
         }

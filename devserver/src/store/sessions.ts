@@ -84,6 +84,8 @@ export interface SessionWork {
   turn: { text: string; first: boolean; taken: boolean; resumes?: number; pull?: PullFix } | null;
   /** Time spent in each state, for the machine activity chart. */
   timeline: { state: SessionState; at: number }[];
+  /** A session that only answers in words: it gets no branch and its turns touch no folder. */
+  words_only?: boolean;
 }
 
 export const sessionsDomain = defineDomain({
@@ -290,6 +292,7 @@ export interface StartInput {
   attached: Attached[];
   /** A session the pull-request watch starts plays a fix as its first turn. */
   pull?: PullFix;
+  words_only?: boolean;
 }
 
 export function startSession(core: StoreCore, userId: string, project: Project, input: StartInput, continues?: Session): Session {
@@ -315,7 +318,7 @@ export function startSession(core: StoreCore, userId: string, project: Project, 
     agent_name: agent.name,
     machine: { id: machine.id, name: machine.name, online: machine.online },
     folder: input.folder,
-    branch: earlier ? earlier.branch : input.folder === '' ? '' : branchName(title, id),
+    branch: earlier ? earlier.branch : input.folder === '' || input.words_only ? '' : branchName(title, id),
     base: earlier ? earlier.base : null,
     branch_state: 'open',
     merged_commit: null,
@@ -355,6 +358,7 @@ export function startSession(core: StoreCore, userId: string, project: Project, 
     open_ask: null,
     turn: null,
     timeline: [{ state: 'starting', at: core.nowMs() }],
+    ...(input.words_only ? { words_only: true } : {}),
   });
   addSession(core, session);
   projectEvent(core, session, 'session.started', userId);
@@ -387,7 +391,8 @@ export function sendTurn(core: StoreCore, session: Session, machine: MachineReco
       id: session.id,
       title: record.title,
       agent: record.agent,
-      folder: record.folder,
+      folder: work.words_only ? '' : record.folder,
+      words_only: work.words_only === true,
       branch: record.branch,
       continues: record.continues,
       model: work.model,
