@@ -152,6 +152,24 @@ describe('plain form', () => {
     expect(onApprove).toHaveBeenCalledTimes(1);
   });
 
+  it.each([
+    ['a click no press started', (b: HTMLElement) => fireEvent.click(b, { detail: 0 })],
+    ['a quick tap', (b: HTMLElement) => {
+      fireEvent.pointerDown(b, { button: 0, pointerId: 1 });
+      fireEvent.pointerUp(b, { button: 0, pointerId: 1 });
+    }],
+  ])('%s shows how to approve beside the button, then lets it go', (_what, press) => {
+    const onApprove = setup({ hold_to_approve: true });
+    const button = screen.getByRole('button', { name: 'Hold to approve' });
+    expect(screen.queryByRole('status')).toBeNull();
+    press(button);
+    expect(screen.getByRole('status')).toHaveTextContent('Press and hold until it fills');
+    expect(button.className).toContain('nudged');
+    wait(2000);
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(onApprove).not.toHaveBeenCalled();
+  });
+
   it('a plain pointer press on the held form does not approve without the hold', () => {
     const onApprove = setup({ hold_to_approve: true });
     fireEvent.click(screen.getByRole('button', { name: 'Hold to approve' }));

@@ -1,10 +1,12 @@
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type PointerEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent } from 'react';
 import { Check } from 'lucide-react';
 import '../../assets/styles/account.css';
 import { useSession } from '../signin';
 import { advanceHold, holdPercent, idleHold, pressHold, releaseHold, HOLD_MS, type Hold } from './hold-progress';
 
 export const HOLD_CAPTION = 'Hold to approve';
+/** Shown beside a held button that was only clicked. */
+export const HOLD_HINT = 'Press and hold until it fills';
 /** How long a press let go too soon shows "Hold to approve". */
 export const HINT_MS = 1800;
 
@@ -169,6 +171,13 @@ function HeldButton({ onApprove, label = HOLD_CAPTION, doneLabel = 'Approved', k
     };
   }, [keyTest, disabled, start, cancel]);
 
+  // A click that no press started (assistive tools, a script) gets the same hint as a tap.
+  const onClick = (e: MouseEvent<HTMLButtonElement>) => {
+    if (disabled || hold.current.phase !== 'idle' || e.detail > 0) return;
+    setNudge((n) => n + 1);
+    clearTimeout(nudgeTimer.current);
+    nudgeTimer.current = setTimeout(() => setNudge(0), HINT_MS);
+  };
   const onPointerDown = (e: PointerEvent<HTMLButtonElement>) => {
     if (e.button !== 0 || disabled) return;
     e.currentTarget.setPointerCapture?.(e.pointerId);
@@ -185,24 +194,32 @@ function HeldButton({ onApprove, label = HOLD_CAPTION, doneLabel = 'Approved', k
 
   const done = phase === 'done';
   return (
-    <button
-      ref={button}
-      type="button"
-      className={`btn pri hold${phase === 'holding' ? ' holding' : ''}${done ? ' done' : ''}${nudge > 0 ? (nudge % 2 ? ' nudged' : ' nudged-again') : ''} ${className ?? ''}`}
-      style={{ '--hold': '0%' } as CSSProperties}
-      disabled={disabled}
-      aria-pressed={phase === 'holding'}
-      onPointerDown={onPointerDown}
-      onPointerUp={() => cancel(true)}
-      onPointerCancel={() => cancel()}
-      onLostPointerCapture={() => cancel()}
-      onBlur={() => cancel()}
-      onKeyDown={onKeyDown}
-      onKeyUp={onKeyUp}
-      onContextMenu={(e) => e.preventDefault()}
-    >
-      <span className="hold-fill" aria-hidden />
-      {done ? <DoneCaption text={doneLabel} /> : <span>{nudge > 0 ? HOLD_CAPTION : label}</span>}
-    </button>
+    <span className="hold-wrap">
+      <button
+        ref={button}
+        type="button"
+        className={`btn pri hold${phase === 'holding' ? ' holding' : ''}${done ? ' done' : ''}${nudge > 0 ? (nudge % 2 ? ' nudged' : ' nudged-again') : ''} ${className ?? ''}`}
+        style={{ '--hold': '0%' } as CSSProperties}
+        disabled={disabled}
+        aria-pressed={phase === 'holding'}
+        onPointerDown={onPointerDown}
+        onPointerUp={() => cancel(true)}
+        onPointerCancel={() => cancel()}
+        onLostPointerCapture={() => cancel()}
+        onBlur={() => cancel()}
+        onKeyDown={onKeyDown}
+        onKeyUp={onKeyUp}
+        onContextMenu={(e) => e.preventDefault()}
+        onClick={onClick}
+      >
+        <span className="hold-fill" aria-hidden />
+        {done ? <DoneCaption text={doneLabel} /> : <span>{nudge > 0 ? HOLD_CAPTION : label}</span>}
+      </button>
+      {nudge > 0 && (
+        <span className="hold-hint" role="status">
+          {HOLD_HINT}
+        </span>
+      )}
+    </span>
   );
 }
