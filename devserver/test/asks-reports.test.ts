@@ -116,8 +116,10 @@ describe('asks', () => {
     expect((await as(robin).post(`/sessions/${id}/decisions/decline`, { proposal_id: proposal.id })).status).toBe(409);
     // A memory line is not a decision.
     expect((await as(robin).post(`/sessions/${id}/decisions`, { text: 'x', proposal_id: memory.id })).status).toBe(404);
-    expect((await as(robin).post(`/sessions/${id}/memory`, { text: memory.text, proposal_id: memory.id })).status).toBe(200);
-    expect(updates(id).at(-1)).toEqual({ type: 'memory_sent', proposal_id: memory.id });
+    // A memory line goes to the project's review on its own, once.
+    expect(updates(id).filter((u) => u?.type === 'memory_sent')).toEqual([{ type: 'memory_sent', proposal_id: memory.id }]);
+    expect((await as(robin).get(`/projects/${ids.storefront}/memory`)).body.memory).toMatchObject([{ text: memory.text, state: 'waiting' }]);
+    expect((await as(robin).post(`/sessions/${id}/memory`, { text: memory.text, proposal_id: memory.id })).status).toBe(409);
   });
 
   async function passkeyFor(token: string) {

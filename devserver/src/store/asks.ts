@@ -91,6 +91,8 @@ export function agentAsks(core: StoreCore, session: Session, u: Record<string, u
       const proposal: ProposalRecord = { id: newId('prop'), session_id: session.id, kind: u.type === 'proposed_decision' ? 'decision' : 'memory', text, state: 'open' };
       state(core).proposals.set(proposal.id, proposal);
       appendSessionEvent(core, session.id, { update: { type: u.type, id: proposal.id, text } });
+      // A memory line goes straight to the project's review, where a person accepts it or not.
+      if (proposal.kind === 'memory') sendMemory(core, session, session.owner_id, text, proposal.id);
       return true;
     }
     case 'secrets_asked': {

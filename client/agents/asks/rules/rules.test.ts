@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { checklistCard, checklistCount, madeHeading, madeRowState, proposedCount, whichFoot, whichOptions } from './coordinator.ts';
 import { allowOnceOption, alwaysOption, denyOption, inboxPermissionText, lastStepsLine } from './permission.ts';
-import { answeredLines, approvalWants, inboxSecretText, lockedHeading, namesPhrase, passkeyFailure, secretsCount, type SecretAsk } from './secrets.ts';
+import { answeredLines, approvalWants, inboxSecretText, lockedHeading, namesPhrase, secretsCount, type SecretAsk } from './secrets.ts';
 
 const ask = (over: Partial<SecretAsk> = {}): SecretAsk => ({ environment: 'prod', names: ['A', 'B'], every: false, command: 'npm run deploy', state: 'asking', by: null, why: null, ...over });
 const me = { id: 'u1', display_name: 'Robin Hale' };
@@ -40,12 +40,6 @@ describe('secret requests', () => {
     [ask({ command: '', names: ['A'] }), 'Wants one secret'],
     [ask({ command: '' }), 'Wants 2 secrets'],
   ])('approval dialog %#', (a, text) => expect(approvalWants(a)).toBe(text));
-
-  it.each([
-    [Object.assign(new Error('x'), { name: 'NotAllowedError' }), 'The passkey was not used. Try again when you are ready.'],
-    [new Error('boom'), 'The passkey did not answer.'],
-    [{ status: 409, message: 'Nobody approved it in time.' }, 'Nobody approved it in time.'],
-  ])('passkey failure %#', (error, text) => expect(passkeyFailure(error)).toBe(text));
 });
 
 describe('permission requests in the inbox', () => {

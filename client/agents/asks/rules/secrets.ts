@@ -81,18 +81,3 @@ export function approvalWants(ask: Pick<SecretAsk, 'command' | 'every' | 'names'
   if (ask.names.length === 1) return 'Wants one secret';
   return `Wants ${ask.names.length} secrets`;
 }
-
-export const PASSKEY_UNSUPPORTED = 'This browser cannot use passkeys.';
-export const PASSKEY_REFUSED = 'The passkey was not used. Try again when you are ready.';
-export const PASSKEY_SILENT = 'The passkey did not answer.';
-
-/** A browser refusal reads as not used; anything else as no answer (or the server's own words). */
-export function passkeyFailure(error: unknown): string {
-  const name = error instanceof Error || (typeof error === 'object' && error !== null) ? (error as { name?: unknown }).name : undefined;
-  if (name === 'NotAllowedError' || name === 'AbortError') return PASSKEY_REFUSED;
-  if (typeof error === 'object' && error !== null && typeof (error as { status?: unknown }).status === 'number') {
-    const message = (error as { message?: unknown }).message;
-    if (typeof message === 'string' && message) return message;
-  }
-  return PASSKEY_SILENT;
-}

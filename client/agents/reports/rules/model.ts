@@ -70,7 +70,7 @@ const obj = (v: unknown): Loose | null => (typeof v === 'object' && v !== null &
 const str = (v: unknown, fallback = ''): string => (typeof v === 'string' ? v : fallback);
 const optStr = (v: unknown): string | null => (typeof v === 'string' && v !== '' ? v : null);
 const num = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
-const objs = (v: unknown): Loose[] => (Array.isArray(v) ? v.flatMap((x) => obj(x) ?? []) : []);
+const objs = (v: unknown): Loose[] => (Array.isArray(v) ? v.flatMap((x): Loose[] => { const o = obj(x); return o ? [o] : []; }) : []);
 
 export function parseChecks(v: unknown): ReportCheck[] {
   return objs(v).map((c) => ({ command: str(c.command), result: str(c.result), passed: c.passed === true, note: optStr(c.note) }));

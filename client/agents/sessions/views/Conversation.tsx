@@ -20,6 +20,7 @@ import {
 } from '../fold/index.ts';
 import { agentName } from '../model/index.ts';
 import { AgentMark } from './AgentMark.tsx';
+import { AskPart } from '../../asks/views/AskPart.tsx';
 import { AskCard } from './AskCard.tsx';
 import { StepsBlock } from './StepsBlock.tsx';
 import { itemSignature, itemSteps, stepsSignature, type BlockRow, type FixedItem, type Row } from './conversation-rows.ts';
@@ -108,21 +109,13 @@ function Card({ part, facts, first, live, steps }: { part: Part; facts: Conversa
     case 'picture':
       return <img className="pic" src={part.image} alt={part.where ?? 'A picture of the page'} loading="lazy" />;
     case 'report':
-      return (
-        <div className="card-note">
-          <strong>{part.draft.title}</strong>
-          <Markdown text={part.draft.summary} projectId={facts.projectId} />
-        </div>
-      );
     case 'decision':
     case 'memory':
-      return <div className="card-note">{part.proposal.saved ?? part.proposal.text}</div>;
     case 'secrets':
-      return <div className="card-note">{part.request.names.join(', ')}</div>;
+    case 'coord':
+      return <AskPart part={part} sessionId={facts.sessionId} viewer={facts.viewer} />;
     case 'tab':
       return <div className="card-note">{part.site}</div>;
-    case 'coord':
-      return null;
     default:
       return null;
   }

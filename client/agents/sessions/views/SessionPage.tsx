@@ -47,6 +47,7 @@ import { agentName, isActive, isWorking, type SessionRecord } from '../model/ind
 import { AudienceButton } from './AudienceButton.tsx';
 import type { ConversationFacts } from './Conversation.tsx';
 import { ConversationList } from './ConversationList.tsx';
+import { SessionCardsContext, type SessionCards } from '../../asks/views/card-context.tsx';
 import { useSessionPage } from './use-session-page.ts';
 import { useLinkedSession } from './use-linked-session.ts';
 import { SidePanel } from '../side/views/SidePanel.tsx';
@@ -139,6 +140,10 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
     continued: !!session.continues,
     carriedOn: fold.carriedOn,
   };
+  const cards = useMemo<SessionCards>(
+    () => ({ project: { id: project.id, key: project.key, name: project.name }, slug, session, changes: fold.changes, meId }),
+    [project.id, project.key, project.name, slug, session, fold.changes, meId],
+  );
   const last = fold.items[fold.items.length - 1];
   const waiting = isWorking(session.state) && last?.type === 'prompt' ? waitingReply(session.state, machineName) : null;
   const changedFiles = fold.changes?.files.length ?? 0;
@@ -258,6 +263,7 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
             </ul>}
           </section>
         )}
+        <SessionCardsContext.Provider value={cards}>
         <ConversationList
           items={fold.items}
           partial={partial}
@@ -309,6 +315,7 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
             </>
           }
         />
+        </SessionCardsContext.Provider>
         <Foot session={session} newerTitle={newer?.record.title ?? null} fold={fold} owner={owner} meId={meId} agentLabel={`${name} on ${machineName ?? 'a removed machine'}`} slug={slug} projectKey={project.key} />
       </div>
       <SidePanel key={session.id} session={session} fold={fold} projectId={project.id} projectKey={project.key} slug={slug} meId={meId} showLog={showLog} />
