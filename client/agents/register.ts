@@ -1,7 +1,15 @@
 // The agent-work screens, registered with the frame. Each loads its code when first shown.
 import { lazyPlace } from '../core/frame/lazy-place.tsx';
-import { registerPlace } from '../core/frame/place-registry.ts';
+import type { ComponentType } from 'react';
+import { registerPlace, type PlaceProps } from '../core/frame/place-registry.ts';
 
 registerPlace('tab:sessions', lazyPlace(() => import('./sessions/views/SessionsTab.tsx').then((m) => m.SessionsTab)));
 registerPlace('settings:machines', lazyPlace(() => import('./machines/views/MachinesPage.tsx').then((m) => m.MachinesPage)));
 registerPlace('settings:agent-keys', lazyPlace(() => import('./machines/views/AgentKeysPage.tsx').then((m) => m.AgentKeysPage)));
+
+// Reports: the report page the Tasks tab opens, and the handover a task's page shows.
+registerPlace('screen:report', lazyPlace(() => import('./reports/views/ReportPage.tsx').then((m) => m.ReportPage)));
+registerPlace(
+  'screen:handover',
+  lazyPlace(() => import('./reports/views/Handover.tsx').then((m) => m.Handover as unknown as ComponentType<PlaceProps>)),
+);

@@ -8,6 +8,7 @@ import {
   closeSecretRequest,
   declineProposal,
   DECISION_MAX,
+  decisionsOf,
   keepDecision,
   makeProposedTasks,
   memoryOf,
@@ -17,6 +18,7 @@ import {
   sendMemory,
   sessionSecretRequests,
 } from '../store/asks.ts';
+import { lastSeq } from '../store/event-log.ts';
 import { projectFor } from '../store/projects.ts';
 import { isLive, openSession, ownSession, prompt, recordOf, startSession } from '../store/sessions.ts';
 import { passkeyAnswer } from './passkeys.ts';
@@ -64,10 +66,16 @@ export function askRoutes(ctx: ApiContext): Hono {
     return c.json({ id: line.id });
   });
 
+  app.get('/projects/:projectId/decisions', (c) => {
+    const user = signedIn(ctx, c);
+    const project = projectFor(store, user.id, c.req.param('projectId'));
+    return c.json({ decisions: decisionsOf(store, project.id), last_seq: lastSeq(store, project.id) });
+  });
+
   app.get('/projects/:projectId/memory', (c) => {
     const user = signedIn(ctx, c);
     const project = projectFor(store, user.id, c.req.param('projectId'));
-    return c.json({ memory: memoryOf(store, project.id), last_seq: 0 });
+    return c.json({ memory: memoryOf(store, project.id), last_seq: lastSeq(store, project.id) });
   });
 
   for (const verdict of ['accept', 'dismiss'] as const) {
