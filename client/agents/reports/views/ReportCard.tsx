@@ -55,10 +55,16 @@ export function ReportCard({ draft, sessionId, owner }: { draft: ReportDraft; se
   const { detail, taskDone } = usePosted(draft.posted ? draft.reportId : null, cards?.project.id ?? null, session?.task?.number ?? null);
 
   const fromDraft: Edit = { title: draft.title, summary: draft.summary, kind: draft.changelog?.kind ?? 'changed', line: draft.changelog?.text ?? '' };
-  // A new draft replaces what was kept here, unless it was posted.
-  useEffect(() => setKept(null), [draft.title, draft.summary, draft.changelog?.kind, draft.changelog?.text]);
-  const shown = kept ?? fromDraft;
   const posted = draft.posted;
+  // A new draft replaces what was kept here, unless it was posted.
+  useEffect(() => {
+    if (!posted) setKept(null);
+  }, [posted, draft.title, draft.summary, draft.changelog?.kind, draft.changelog?.text]);
+  // Once posted, the card shows the report as the project keeps it.
+  const fromReport: Edit | null = detail
+    ? { title: detail.report.title, summary: detail.report.summary, kind: detail.report.changelog?.kind ?? 'changed', line: detail.report.changelog?.text ?? '' }
+    : null;
+  const shown = (posted ? (fromReport ?? kept) : kept) ?? fromDraft;
   const files = detail?.report.evidence?.files ?? cards?.changes?.files ?? [];
   const changes = changesLine(files);
   const branch = detail?.report.evidence?.branch ?? session?.branch ?? '';
