@@ -28,3 +28,4 @@ registerPlace('tab:tasks', lazyPlace(() => import('./tasks/views/TasksTab.tsx').
 // Tasks: the dependency canvas of the Tasks tab and the bug page of a bug's task. They take their
 // own props (the shown tasks; the bug's project and number), given by the screens that draw them.
 registerPlace('screen:task-canvas', lazyPlace(() => import('./tasks/canvas/TaskCanvas.tsx').then((m) => m.TaskCanvasScreen as unknown as ComponentType<PlaceProps>)));
+registerPlace('screen:bug', lazyPlace(() => import('./bugs/views/BugPage.tsx').then((m) => m.BugPage as unknown as ComponentType<PlaceProps>)));
