@@ -15,7 +15,7 @@ import { useMachines } from '../../machines/views/use-machines.ts';
 import { useFrame } from '../../../core/frame/frame-context.ts';
 import { useNow } from '../../../core/clock/use-now.ts';
 import { taskParam } from '../../../core/routes/navigate.ts';
-import { TaskPicker, type PickTask } from './TaskPicker.tsx';
+import { pickTasks, TaskPicker, type PickTask } from './TaskPicker.tsx';
 import { TemplatesMenu } from './TemplatesMenu.tsx';
 import { RecentMenu } from './RecentMenu.tsx';
 import { agentListName, ENVIRONMENT_LABELS, environmentLabel, pickRecent, type RecentSession, type SessionTemplate } from '../../sessions/model/index.ts';
@@ -104,7 +104,7 @@ export function NewSessionPage({ project, slug }: { project: Project; slug: stri
     const fromAddress = taskParam();
     api.tasks(project.id).then(
       (a) => {
-        const list = (a.tasks ?? []) as unknown as PickTask[];
+        const list = pickTasks((a.tasks ?? []) as Record<string, unknown>[]);
         setTasks(list);
         if (fromAddress !== null) setTask(list.find((t) => t.number === fromAddress) ?? null);
       },

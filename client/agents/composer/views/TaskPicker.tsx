@@ -15,6 +15,36 @@ export interface PickTask {
   needs?: { key: string; state: string }[];
 }
 
+/**
+ * The picker's rows from the task records the server answers: who holds a claimed or blocked task,
+ * its due day, and each task it needs with that task's key and whether it is done.
+ */
+export function pickTasks(records: readonly Record<string, unknown>[]): PickTask[] {
+  const byNumber = new Map(records.map((r) => [r.number, r]));
+  const person = (v: unknown) => (v && typeof v === 'object' && typeof (v as { id?: unknown }).id === 'string' ? { id: (v as { id: string }).id } : null);
+  return records.map((r) => {
+    const state = String(r.state ?? '');
+    const key = String(r.key ?? '');
+    const prefix = key.slice(0, key.lastIndexOf('-') + 1);
+    return {
+      number: Number(r.number),
+      key,
+      title: String(r.title ?? ''),
+      state,
+      description: typeof r.description === 'string' ? r.description : null,
+      labels: Array.isArray(r.labels) ? (r.labels as { name?: string }[]) : [],
+      due: typeof r.due_on === 'string' ? r.due_on : null,
+      assignee: person(r.assignee),
+      claimed_by: state === 'claimed' || state === 'blocked' ? person(r.holder) : null,
+      needs: (Array.isArray(r.needs) ? r.needs : []).map((n) => {
+        const needed = byNumber.get(n);
+        const s = String(needed?.state ?? '');
+        return { key: needed ? String(needed.key) : `${prefix}${n}`, state: s === 'completed' ? 'done' : s };
+      }),
+    };
+  });
+}
+
 const shortWeekday = new Intl.DateTimeFormat('en-US', { weekday: 'short' });
 const monthDay = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric' });
 
