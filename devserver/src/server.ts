@@ -26,6 +26,7 @@ import { taskRoutes } from './api/tasks.ts';
 import { threadRoutes } from './api/threads.ts';
 import { taskViewRoutes } from './api/task-views.ts';
 import { bugRoutes } from './api/bugs.ts';
+import { taskDevRoutes } from './dev/tasks.ts';
 import { devRoutes } from './dev/routes.ts';
 import { pullDevRoutes } from './dev/pulls.ts';
 import { isAllowedOrigin } from './http/cors.ts';
@@ -124,6 +125,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   app.route('/dev', devRoutes(ctx, requests));
   app.route('/dev', passkeyDevRoutes(ctx));
   app.route('/dev', runnerDevRoutes(ctx));
+  app.route('/dev', taskDevRoutes(ctx));
   app.route('/dev', pullDevRoutes(ctx));
   app.all('/v1/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.all('/dev/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));

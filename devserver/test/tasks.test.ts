@@ -217,6 +217,15 @@ describe('leases on the server clock', () => {
     expect(h.store.events.get(project.id)!.at(-1)!.kind).toBe('task.lease_expired');
   });
 
+  it('runs out at once through the development route, for tests that cannot move the clock', async () => {
+    await create('maya', { title: 'Menu' });
+    await ok('tomas', 1, 'claim');
+    const res = await h.call('POST', '/dev/tasks/lease-runs-out', { body: { project_id: project.id, number: 1 } });
+    expect([res.status, res.body]).toEqual([200, { state: 'ready' }]);
+    expect(lastEvents(1)[0]).toMatchObject({ kind: 'task.lease_expired', person: { id: ids.people.tomas } });
+    expect((await h.call('POST', '/dev/tasks/lease-runs-out', { body: { project_id: project.id, number: 1 } })).status).toBe(404);
+  });
+
   it('stops the lease while a task is blocked, and gives the holder a fresh one when answered', async () => {
     await create('maya', { title: 'Menu' });
     await ok('tomas', 1, 'claim');
