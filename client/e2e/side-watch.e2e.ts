@@ -2,7 +2,7 @@
 // server, its simulated code host and a simulated runner.
 import { expect, test, type Page } from '@playwright/test';
 import { callAs, makeAccount, makeProject, type Account } from './support/account.ts';
-import { signedIn } from './support/frame.ts';
+import { DEMO, demoToken, signedIn } from './support/frame.ts';
 import { startRunner, type TestRunner } from './support/runner.ts';
 
 const SHOTS = process.env.DOVREL_SHOTS;
@@ -75,6 +75,22 @@ test('the side panel shows the branch; a pull request whose check fails is fixed
   await expect(panel.getByRole('log', { name: 'Terminal' })).toContainText('$ git status --short');
   await expect(panel.getByRole('log', { name: 'Terminal' })).toContainText(/✓ done {2}exit 0 {2}\(\d/);
 
+  // The agent uses a tab in the owner's browser: the Browser tab opens up with the record and picture.
+  const picture = `data:image/svg+xml,${encodeURIComponent('<svg xmlns="http://www.w3.org/2000/svg" width="320" height="120"><rect width="320" height="120" fill="#4f8fe0"/></svg>')}`;
+  await dev(account, `/sessions/${sessionId}/events`, {
+    updates: [
+      { type: 'tab_asked', request_id: 'tab-1', site: 'shop.example' },
+      { type: 'tab_answered', request_id: 'tab-1', grant: 'session', why: null },
+      { type: 'tab_step', call: { kind: 'open', url: 'https://shop.example/checkout' }, output: null, refused: null, picture },
+    ],
+  });
+  await tabs.getByRole('tab', { name: 'Browser' }).click();
+  await expect(panel).toContainText('Your browser');
+  await expect(panel).toContainText('This session, in the browser');
+  await expect(panel).toContainText('1 action, 1 picture kept');
+  await expect(panel.getByRole('img')).toHaveAttribute('src', picture);
+  await expect(panel).toContainText('It uses only the tabs you allow. It cannot see your other tabs, and all it does there is listed here.');
+
   // Checks: nothing until the branch has a pull request.
   await tabs.getByRole('tab', { name: /^Checks/ }).click();
   await expect(panel).toContainText('Checks show here once this branch has a pull request.');
@@ -116,4 +132,23 @@ test('the side panel shows the branch; a pull request whose check fails is fixed
   await page.keyboard.press('Escape');
   await tabs.getByRole('tab', { name: /^Changes/ }).click();
   await shoot(page, 'side-watch-changes');
+});
+
+test('on a narrow window the panel sits under the conversation; a teammate sees the watch without its controls', async ({ page }) => {
+  test.setTimeout(60_000);
+  await page.setViewportSize({ width: 760, height: 900 });
+  await signedIn(page, await demoToken());
+  await page.goto(`${test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL}/w/${DEMO.slug}/p/STO/sessions`);
+  await page.getByText(/^dore\/make-the-product/).first().click();
+  await expect(page.locator('.toolbar .pill')).toHaveText('Watching #1');
+  const panel = page.getByRole('complementary', { name: 'Session side panel' });
+  const conversation = await page.locator('.sess').boundingBox();
+  const box = await panel.boundingBox();
+  expect(box!.y).toBeGreaterThanOrEqual(conversation!.y + conversation!.height - 1);
+  await panel.getByRole('tab', { name: /^Checks/ }).click();
+  await expect(panel).toContainText('#1 Gallery: arrows move between images, Escape closes the zoom');
+  await expect(panel.getByRole('list', { name: 'Checks' })).toContainText('testrunning');
+  await expect(panel).toContainText('3 at most, then it asks Priya');
+  await expect(panel.getByRole('button', { name: 'Stop watching' })).toHaveCount(0);
+  await shoot(page, 'side-watch-narrow');
 });

@@ -208,6 +208,7 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
   return (
     <PlaceView title={session.title} tools={tools}>
       <div className="sess-wrap">
+      <div className="sess-row">
       <div className="sess">
         <div className="sess-top">
           <AppLink className="back" to={routes.project(slug, project.key, 'sessions')}>
@@ -319,6 +320,7 @@ function LoadedSession({ project, slug, session, fold, partial, version }: { pro
         <Foot session={session} newerTitle={newer?.record.title ?? null} fold={fold} owner={owner} meId={meId} agentLabel={`${name} on ${machineName ?? 'a removed machine'}`} slug={slug} projectKey={project.key} />
       </div>
       <SidePanel key={session.id} session={session} fold={fold} projectId={project.id} projectKey={project.key} slug={slug} meId={meId} showLog={showLog} />
+      </div>
       </div>
       {ending && <EndDialog sessionId={session.id} agent={name} onClose={() => setEnding(false)} />}
     </PlaceView>
