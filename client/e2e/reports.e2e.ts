@@ -29,12 +29,17 @@ test('a report is drafted, edited, posted, and shows on the report page, the tas
   const account = await makeAccount(test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!, 'Ines Varga');
   runner = await startRunner({ email: account.email, name: 'Ines laptop', paceMs: 20 });
   const project = await makeProject(account, 'SHOP', 'Storefront');
-  const made = await fetch(`${account.base}/dev/events`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ project_id: project.id, kind: 'task.created', payload: { number: 1, title: 'Note how checkout works' }, actor_id: null }),
+  const task = await callAs<{ number: number }>(account, 'POST', `/v1/projects/${project.id}/tasks`, {
+    title: 'Note how checkout works',
+    description: null,
+    assignee_id: null,
+    needs: [],
+    labels: [],
+    due_on: null,
+    kind: 'task',
+    files: [],
   });
-  expect(made.status).toBe(201);
+  expect(task.number).toBe(1);
   const machines = await callAs<{ id: string }[]>(account, 'GET', '/v1/machines');
   const session = await callAs<{ id: string }>(account, 'POST', `/v1/projects/${project.id}/sessions`, {
     prompt: 'Add a note on checkout to the readme, and make a decision about how the readme is laid out',
