@@ -145,6 +145,8 @@ describe('actions', () => {
       ['task.assigned', ids.people.priya],
       ['task.due_set', null],
     ]);
+    const listed = await h.call('GET', `/v1/projects/${project.id}/labels`, as('tomas'));
+    expect(listed.body.labels).toEqual([{ id: label.body.id, name: 'Print', color: '#5FC98C', tasks: 1 }]);
     const again = await h.call('POST', `/v1/projects/${project.id}/labels`, { ...as('tomas'), body: { name: 'PRINT', color: '#4FBDB5' } });
     expect([again.status, again.body.error.message]).toEqual([409, 'This project already has the label Print.']);
   });

@@ -9,6 +9,7 @@ import {
   createTask,
   DESCRIPTION_MAX,
   NOTE_MAX,
+  projectTasks,
   readableProject,
   taskAction,
   taskDetail,
@@ -162,7 +163,11 @@ export function taskRoutes(ctx: ApiContext): Hono {
   app.get('/projects/:projectId/labels', (c) => {
     const user = signedIn(ctx, c);
     const project = readableProject(store, user.id, c.req.param('projectId'));
-    return c.json({ labels: projectLabels(store, project.id).map(labelView), last_seq: lastSeq(store, project.id) });
+    // Each with how many tasks use it: the picker orders by it.
+    const uses = new Map<string, number>();
+    for (const t of projectTasks(store, project.id)) for (const id of t.label_ids) uses.set(id, (uses.get(id) ?? 0) + 1);
+    const labels = projectLabels(store, project.id).map((l) => ({ ...labelView(l), tasks: uses.get(l.id) ?? 0 }));
+    return c.json({ labels, last_seq: lastSeq(store, project.id) });
   });
 
   app.post('/projects/:projectId/labels', async (c) => {
