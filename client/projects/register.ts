@@ -29,3 +29,7 @@ registerPlace('tab:tasks', lazyPlace(() => import('./tasks/views/TasksTab.tsx').
 // own props (the shown tasks; the bug's project and number), given by the screens that draw them.
 registerPlace('screen:task-canvas', lazyPlace(() => import('./tasks/canvas/TaskCanvas.tsx').then((m) => m.TaskCanvasScreen as unknown as ComponentType<PlaceProps>)));
 registerPlace('screen:bug', lazyPlace(() => import('./bugs/views/BugPage.tsx').then((m) => m.BugPage as unknown as ComponentType<PlaceProps>)));
+
+
+// A task's page, drawn by the Tasks tab for a task's address.
+registerPlace('screen:task', lazyPlace(() => import('./tasks/page/TaskScreen.tsx').then((m) => m.TaskScreen)));
