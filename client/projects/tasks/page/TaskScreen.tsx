@@ -1,5 +1,5 @@
 // A task's page: header with tabs, Copy link and the More menu; Conversation, Sessions and
-// References; the side panel in the frame's panel. A bug is shown by the bug page.
+// References; the side panel beside them. A bug is shown by the bug page.
 import { ArrowLeft, Link2, MoreHorizontal } from 'lucide-react';
 import { useEffect, useState, type ComponentType } from 'react';
 import '../../../assets/styles/task-page.css';
@@ -116,7 +116,6 @@ function LoadedTask({ project, slug, detail, back }: { project: Project; slug: s
     }
   };
 
-  const { setPanelDetails } = frame;
   const side = (
     <ErrorBoundary fallback={() => null}>
       <TaskSide
@@ -135,10 +134,6 @@ function LoadedTask({ project, slug, detail, back }: { project: Project; slug: s
       />
     </ErrorBoundary>
   );
-  useEffect(() => {
-    setPanelDetails({ label: 'Details', title: task.key, content: side });
-  });
-  useEffect(() => () => setPanelDetails(null), [setPanelDetails]);
 
   const offered = offeredActions(task, readerId);
   const entries: MenuEntry[] = [];
@@ -165,6 +160,7 @@ function LoadedTask({ project, slug, detail, back }: { project: Project; slug: s
       }
     >
       <div className="task-page">
+        <div className="task-main">
         <div className="task-tabs" role="tablist" aria-label="Task">
           {(
             [
@@ -205,6 +201,10 @@ function LoadedTask({ project, slug, detail, back }: { project: Project; slug: s
           {tab === 'sessions' && <SessionsTab task={task} sessions={sessions} hidden={hidden} loading={sessionsRead.status === 'loading' && !sessionsRead.data} readerId={readerId} slug={slug} projectKey={project.key} />}
           {tab === 'references' && <ReferencesTab task={task} references={references.data?.references ?? []} readerId={readerId} slug={slug} projectKey={project.key} />}
         </div>
+        </div>
+        <aside className="task-aside" aria-label="About the task">
+          {side}
+        </aside>
       </div>
       {menuAt && (
         <Menu
