@@ -30,6 +30,5 @@ registerPlace('tab:tasks', lazyPlace(() => import('./tasks/views/TasksTab.tsx').
 registerPlace('screen:task-canvas', lazyPlace(() => import('./tasks/canvas/TaskCanvas.tsx').then((m) => m.TaskCanvasScreen as unknown as ComponentType<PlaceProps>)));
 registerPlace('screen:bug', lazyPlace(() => import('./bugs/views/BugPage.tsx').then((m) => m.BugPage as unknown as ComponentType<PlaceProps>)));
 
-
 // A task's page, drawn by the Tasks tab for a task's address.
 registerPlace('screen:task', lazyPlace(() => import('./tasks/page/TaskScreen.tsx').then((m) => m.TaskScreen)));
