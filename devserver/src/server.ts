@@ -20,6 +20,7 @@ import { projectRoutes } from './api/projects.ts';
 import { pullRoutes } from './api/pulls.ts';
 import { reportRoutes } from './api/reports.ts';
 import { sessionTemplateRoutes } from './api/session-templates.ts';
+import { reviewRoutes } from './api/review.ts';
 import { sessionRoutes } from './api/sessions.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
 import { taskRoutes } from './api/tasks.ts';
@@ -119,7 +120,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

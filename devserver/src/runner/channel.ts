@@ -14,7 +14,7 @@ import {
   type RunnerLink,
 } from '../store/machines.ts';
 import type { StoreCore } from '../store/core.ts';
-import { agentsReported, machineConnected, machineDisconnected, sessionNamed, turnEnded, turnStarted, turnUpdate } from './machine-side.ts';
+import { agentsReported, machineConnected, machineDisconnected, pullPushed, reviewReplied, sessionNamed, turnEnded, turnStarted, turnUpdate } from './machine-side.ts';
 
 export const RUNNER_PATH = '/runner';
 const HELLO_WAIT_MS = 10_000;
@@ -158,6 +158,10 @@ export class RunnerChannel implements RunnerLink {
         return turnEnded(this.store, machine, message);
       case 'title':
         return sessionNamed(this.store, machine, message);
+      case 'review_reply':
+        return reviewReplied(this.store, machine, message);
+      case 'pull_pushed':
+        return pullPushed(this.store, machine, message);
       case 'agents':
         return agentsReported(this.store, machine, message.agents, message.shares);
       case 'reply': {

@@ -82,3 +82,35 @@ export async function commitAll(worktree: string, message: string): Promise<void
   if (staged.code === 0) return;
   await mustGit(worktree, 'commit', '-q', '-m', message);
 }
+
+/** Files with changes nobody committed (tracked files only: untracked clutter moves with any checkout). */
+export async function uncommitted(folder: string): Promise<string[]> {
+  const out = (await git(folder, 'status', '--porcelain', '--untracked-files=no')).stdout;
+  return out
+    .split('\n')
+    .filter((l) => l.length > 3)
+    .map((l) => l.slice(3).replace(/^.* -> /, ''));
+}
+
+/** Files changed or new in a worktree, untracked ones included: they would join the branch's next commit. */
+export async function toCommit(worktree: string): Promise<string[]> {
+  const out = (await git(worktree, 'status', '--porcelain')).stdout;
+  return out
+    .split('\n')
+    .filter((l) => l.length > 3)
+    .map((l) => l.slice(3).replace(/^.* -> /, ''));
+}
+
+/** Paths that clash when `branch` is merged into `base`, worked out without touching any folder. */
+export async function clashes(folder: string, base: string, branch: string): Promise<string[] | null> {
+  const tree = await git(folder, 'merge-tree', '--write-tree', '--name-only', '--no-messages', base, branch);
+  if (tree.code === 0) return [];
+  if (tree.code !== 1) return null;
+  // First line is the tree, then the clashing paths.
+  return [...new Set(tree.stdout.split('\n').slice(1).filter(Boolean))];
+}
+
+/** Paths left unmerged by a merge that stopped half way. */
+export async function unmerged(folder: string): Promise<string[]> {
+  return (await git(folder, 'diff', '--name-only', '--diff-filter=U')).stdout.split('\n').filter(Boolean);
+}

@@ -28,7 +28,8 @@ import {
   workOf,
 } from '../store/sessions.ts';
 import type { StoreCore } from '../store/core.ts';
-import { watchesMachineBack, watchTurnOver } from '../store/pulls.ts';
+import { openPull, watchesMachineBack, watchTurnOver } from '../store/pulls.ts';
+import { agentReplied } from '../store/review.ts';
 import type { Session } from '../store/types.ts';
 
 function sessionsOn(store: StoreCore, machineId: string): Session[] {
@@ -208,4 +209,22 @@ export function sessionNamed(store: StoreCore, machine: MachineRecord, message: 
   if (!session || typeof message.title !== 'string') return;
   const title = message.title.replace(/\s+/g, ' ').trim().slice(0, TITLE_MAX);
   if (title && title !== recordOf(session).title) agentNames(store, session, title);
+}
+
+/** The agent answered a review thread in the turn it plays. */
+export function reviewReplied(store: StoreCore, machine: MachineRecord, message: Record<string, unknown>): void {
+  const session = liveSessionOn(store, machine, message.session_id);
+  if (!session || typeof message.comment_id !== 'string' || typeof message.body !== 'string') return;
+  agentReplied(store, session, message.comment_id, message.body);
+}
+
+/** The agent pushed its branch to open a pull request: the code host opens it, and the session watches it. */
+export function pullPushed(store: StoreCore, machine: MachineRecord, message: Record<string, unknown>): void {
+  const session = liveSessionOn(store, machine, message.session_id);
+  if (!session) return;
+  try {
+    openPull(store, session);
+  } catch (err) {
+    appendSessionEvent(store, session.id, { update: { type: 'error', message: err instanceof Error ? err.message : 'The pull request did not open.' } });
+  }
 }

@@ -13,6 +13,8 @@ import { playDraftTurn } from './draft-turn.ts';
 import { playWordsTurn } from './words-turn.ts';
 import { playPullTurn, readFix } from './pull-turn.ts';
 import { keepWhatChanged, playTurn, Stopped, type Update } from './turn.ts';
+import { branchState, mergeBranch } from './merge.ts';
+import { playReviewTurn, type ReviewAsk } from './review-turn.ts';
 
 export const RUNNER_VERSION = '0.1.0';
 const BACKOFF_MS = [500, 1000, 2000, 5000];
@@ -210,6 +212,10 @@ export class Runner {
         return this.files(message);
       case 'branches':
         return this.branches(message);
+      case 'branch':
+        return this.branch(message);
+      case 'merge':
+        return this.merge(message);
       case 'check_agent': {
         const check = await checkAgent(String(message.command ?? ''), os.homedir());
         return this.reply(message, { ok: true, check });
@@ -357,6 +363,24 @@ export class Runner {
           tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
           return;
         }
+        const review = readReviewTurn(message.review);
+        if (review && worktree) {
+          await playReviewTurn({
+            worktree,
+            baseCommit: play.base,
+            branch: String(session.branch ?? ''),
+            number: play.turns,
+            asks: review.asks,
+            pull: review.pull,
+            paceMs: this.options.paceMs,
+            signal: controller.signal,
+            send,
+            reply: (body) => review.reply_to && tell({ type: 'review_reply', session_id: sessionId, comment_id: review.reply_to, body }),
+            pushed: () => tell({ type: 'pull_pushed', session_id: sessionId }),
+          });
+          tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
+          return;
+        }
         await playTurn({
           worktree,
           baseCommit: play.base,
@@ -427,6 +451,47 @@ export class Runner {
     }
   }
 
+  private checkedBranch(message: Record<string, unknown>): { folder: string; branch: string; base: string; worktree: string | null } {
+    const folder = String(message.folder ?? '');
+    const branch = String(message.branch ?? '');
+    const base = String(message.base ?? '');
+    if (!this.options.state.shares().includes(folder)) throw new Error(`This machine does not share ${folder}.`);
+    if (!safeBranch(branch) || (base !== '' && !safeBranch(base))) throw new Error('The branch name is not one this runner accepts.');
+    const sessionId = typeof message.session_id === 'string' ? message.session_id : '';
+    const worktree = sessionId && this.options.state.hasWorktree(sessionId) ? this.options.state.worktree(sessionId) : null;
+    return { folder, branch, base, worktree };
+  }
+
+  /** How a session's branch stands against its base, and whether the base folder is clean. */
+  private async branch(message: Record<string, unknown>): Promise<void> {
+    try {
+      const { folder, branch, base, worktree } = this.checkedBranch(message);
+      this.reply(message, { ok: true, state: await branchState(folder, branch, base, worktree) });
+    } catch (err) {
+      this.reply(message, { ok: false, message: err instanceof Error ? err.message : String(err) });
+    }
+  }
+
+  private merge(message: Record<string, unknown>): Promise<void> {
+    return this.oneAtATime(async () => {
+      try {
+        const { folder, branch, base, worktree } = this.checkedBranch(message);
+        const outcome = await mergeBranch({
+          folder,
+          branch,
+          base,
+          worktree,
+          message: String(message.message ?? '').slice(0, 5000) || `Merge ${branch}`,
+          squash: message.squash === true,
+          remove: message.remove === true,
+        });
+        this.reply(message, { ok: true, outcome });
+      } catch (err) {
+        this.reply(message, { ok: false, message: err instanceof Error ? err.message : String(err) });
+      }
+    });
+  }
+
   /** The local branches of a shared folder's repository, and the one checked out there. */
   private async branches(message: Record<string, unknown>): Promise<void> {
     const folder = String(message.folder ?? '');
@@ -475,6 +540,19 @@ function walk(root: string, prefix: string, limit: number, out: string[] = []): 
     else out.push(rel);
   }
   return out;
+}
+
+/** What the review asked of a turn, checked; null for an ordinary turn. */
+function readReviewTurn(value: unknown): { asks: ReviewAsk[]; reply_to: string | null; pull: boolean } | null {
+  if (typeof value !== 'object' || value === null) return null;
+  const v = value as Record<string, unknown>;
+  const asks = (Array.isArray(v.asks) ? v.asks : []).flatMap((a): ReviewAsk[] => {
+    const x = (a ?? {}) as Record<string, unknown>;
+    if (typeof x.path !== 'string' || typeof x.line !== 'number' || typeof x.body !== 'string') return [];
+    const start = typeof x.start_line === 'number' ? x.start_line : x.line;
+    return [{ comment_id: String(x.comment_id ?? ''), path: x.path, line: x.line, start_line: start, body: x.body }];
+  });
+  return { asks, reply_to: typeof v.reply_to === 'string' ? v.reply_to : null, pull: v.pull === true };
 }
 
 /** The name the agent gives its session, from the request. */

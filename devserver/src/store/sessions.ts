@@ -71,6 +71,13 @@ export interface Attached {
   name: string;
 }
 
+/** A turn the review asked for: threads to answer with a change, or a pull request to open. */
+export interface ReviewTurn {
+  asks?: { comment_id: string; path: string; line: number; start_line: number; body: string }[];
+  reply_to?: string;
+  pull?: boolean;
+}
+
 /** What the server keeps beside each record: the turn in flight, the queue and the open ask. */
 export interface SessionWork {
   first_prompt: string;
@@ -81,7 +88,7 @@ export interface SessionWork {
   open_ask: { request_id: string; tool_call_id: string; options: { id: string; kind: string }[] } | null;
   /** The text of the turn in flight, whether the runner has taken it up yet, and how often it was
    * picked up again after its machine went away in the middle of it. */
-  turn: { text: string; first: boolean; taken: boolean; resumes?: number; pull?: PullFix } | null;
+  turn: { text: string; first: boolean; taken: boolean; resumes?: number; pull?: PullFix; review?: ReviewTurn } | null;
   /** Time spent in each state, for the machine activity chart. */
   timeline: { state: SessionState; at: number }[];
   /** A session that only answers in words: it gets no branch and its turns touch no folder. */
@@ -367,11 +374,11 @@ export function startSession(core: StoreCore, userId: string, project: Project, 
 }
 
 /** Hands a turn to the runner: the prompt joins the events, and the runner gets all it needs to play it. */
-export function dispatchTurn(core: StoreCore, session: Session, text: string, attached: Attached[], first: boolean, pull?: PullFix): void {
+export function dispatchTurn(core: StoreCore, session: Session, text: string, attached: Attached[], first: boolean, pull?: PullFix, review?: ReviewTurn): void {
   const record = recordOf(session);
   const work = workOf(core, session.id);
   appendSessionEvent(core, session.id, { update: { type: 'prompt', text, attached } });
-  work.turn = { text, first, taken: false, ...(pull ? { pull } : {}) };
+  work.turn = { text, first, taken: false, ...(pull ? { pull } : {}), ...(review ? { review } : {}) };
   const machine = record.machine ? machineOf(core, record.machine.id) : undefined;
   if (!machine?.online) {
     setState(core, session, 'machine_offline');
@@ -405,6 +412,7 @@ export function sendTurn(core: StoreCore, session: Session, machine: MachineReco
     first: work.turn.first,
     pull: work.turn.pull ?? null,
     resumes: work.turn.resumes ?? 0,
+    ...(work.turn.review ? { review: work.turn.review } : {}),
     // Turns are counted by the prompts so far, so a restarted runner numbers on where it was.
     number: sessionEventsOf(core, session.id).filter((e) => (e.update as { type?: string } | undefined)?.type === 'prompt').length,
   });
@@ -462,6 +470,11 @@ export function turnOver(core: StoreCore, session: Session, state: 'idle' | 'fai
     work.queued = null;
     dispatchTurn(core, session, queued.text, queued.attached, false);
   }
+}
+
+/** The review asks the agent for a change; the prompt reads as the owner's. */
+export function dispatchReviewTurn(core: StoreCore, session: Session, text: string, review: ReviewTurn): void {
+  dispatchTurn(core, session, text, [], false, undefined, review);
 }
 
 // Steering, by the owner

@@ -18,6 +18,7 @@ import { presenceDomain } from './project-people.ts';
 import { projectsDomain } from './projects.ts';
 import { pullsDomain } from './pulls.ts';
 import { reportsDomain } from './reports.ts';
+import { reviewDomain } from './review.ts';
 import { sessionTemplatesDomain } from './session-templates.ts';
 import { addSession, appendSessionEvent, sessionsDomain, updateSession } from './sessions.ts';
 import { signInDomain } from './sign-in.ts';
@@ -63,6 +64,7 @@ export const DOMAINS = [
   taskViewsDomain,
   taskNotesDomain,
   bugsDomain,
+  reviewDomain,
 ];
 
 export class Store extends StoreCore {
