@@ -3,6 +3,7 @@ import { lazyPlace } from '../core/frame/lazy-place.tsx';
 import type { ComponentType } from 'react';
 import { registerPlace, type PlaceProps } from '../core/frame/place-registry.ts';
 
+registerPlace('screen:review', lazyPlace(() => import('./review/views/ReviewPage.tsx').then((m) => m.ReviewPage)));
 registerPlace('tab:sessions', lazyPlace(() => import('./sessions/views/SessionsTab.tsx').then((m) => m.SessionsTab)));
 registerPlace('settings:machines', lazyPlace(() => import('./machines/views/MachinesPage.tsx').then((m) => m.MachinesPage)));
 registerPlace('settings:agent-keys', lazyPlace(() => import('./machines/views/AgentKeysPage.tsx').then((m) => m.AgentKeysPage)));

@@ -333,6 +333,7 @@ const rows: Row[] = [
   ['review', (a) => a.review(S), 'GET', '/v1/sessions/s1/review'],
   ['reviewViewed', (a) => a.reviewViewed(S, 'src/a.ts', true), 'POST', '/v1/sessions/s1/review/viewed', { path: 'src/a.ts', viewed: true }],
   ['reviewComment', (a) => a.reviewComment(S, { path: 'src/a.ts', line: 12, body: 'Why?', ask_agent: true }), 'POST', '/v1/sessions/s1/review/comments', { path: 'src/a.ts', line: 12, parent_id: null, body: 'Why?', ask_agent: true }],
+  ['reviewComment', (a) => a.reviewComment(S, { path: 'src/a.ts', start_line: 10, line: 12, parent_id: 'rc1', body: 'Why?', ask_agent: false }), 'POST', '/v1/sessions/s1/review/comments', { path: 'src/a.ts', line: 12, start_line: 10, parent_id: 'rc1', body: 'Why?', ask_agent: false }],
   ['reviewResolve', (a) => a.reviewResolve(S, 'rc1', true), 'POST', '/v1/sessions/s1/review/comments/rc1/resolve', { resolved: true }],
   ['askForChanges', (a) => a.askForChanges(S), 'POST', '/v1/sessions/s1/review/ask-for-changes'],
   ['askForPullRequest', (a) => a.askForPullRequest(S), 'POST', '/v1/sessions/s1/review/pull-request'],

@@ -51,7 +51,9 @@ export interface MergeChoice {
 
 export interface ReviewCommentInput {
   path: string;
+  /** The last line of the range on the new side; `start_line` its first, left out for one line. */
   line: number;
+  start_line?: number;
   parent_id?: string | null;
   body: string;
   ask_agent: boolean;
@@ -142,7 +144,7 @@ export const sessionCalls = {
   watchMore: (sessionId: string) => post(`${session(sessionId)}/watch/more`),
   sessionBranch: (sessionId: string) => get<Answer>(`${session(sessionId)}/branch`),
   mergeSession: (sessionId: string, choice: MergeChoice) =>
-    post(`${session(sessionId)}/merge`, {
+    post<Answer>(`${session(sessionId)}/merge`, {
       ...(choice.message ? { message: choice.message } : {}),
       squash: choice.squash,
       remove: choice.remove,
@@ -153,17 +155,18 @@ export const sessionCalls = {
 export const reviewCalls = {
   review: (sessionId: string) => get<Answer>(`${session(sessionId)}/review`),
   reviewViewed: (sessionId: string, path: string, viewed: boolean) =>
-    post(`${session(sessionId)}/review/viewed`, { path, viewed }),
+    post<Answer>(`${session(sessionId)}/review/viewed`, { path, viewed }),
   reviewComment: (sessionId: string, input: ReviewCommentInput) =>
     post<Answer>(`${session(sessionId)}/review/comments`, {
       path: input.path,
       line: input.line,
+      ...(input.start_line !== undefined && input.start_line !== input.line ? { start_line: input.start_line } : {}),
       parent_id: input.parent_id ?? null,
       body: input.body,
       ask_agent: input.ask_agent,
     }),
   reviewResolve: (sessionId: string, commentId: string, resolved: boolean) =>
-    post(`${session(sessionId)}/review/comments/${commentId}/resolve`, { resolved }),
-  askForChanges: (sessionId: string) => post(`${session(sessionId)}/review/ask-for-changes`),
+    post<Answer>(`${session(sessionId)}/review/comments/${commentId}/resolve`, { resolved }),
+  askForChanges: (sessionId: string) => post<Answer>(`${session(sessionId)}/review/ask-for-changes`),
   askForPullRequest: (sessionId: string) => post(`${session(sessionId)}/review/pull-request`),
 };
