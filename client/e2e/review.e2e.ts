@@ -96,8 +96,9 @@ test('a session edits files, the person comments on a range of lines, the agent 
   await expect(page.getByText('Changed in review: say which pages get faster').first()).toBeVisible({ timeout: 15_000 });
 
   // Both looks, with the thread under its lines.
-  for (const look of ['frost', 'dusk']) {
-    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
+  for (const [look, colorScheme] of [['frost', 'light'], ['dusk', 'dark']] as const) {
+    await page.emulateMedia({ colorScheme });
+    await expect(page.locator('html')).toHaveAttribute('data-look', look);
     await page.screenshot({ path: test.info().outputPath(`review-thread-${look}.png`) });
   }
 
