@@ -122,8 +122,9 @@ test('a session edits files, the person comments on a range of lines, the agent 
 
   const record = (await session()).session;
   expect(record.branch_state).toBe('merged');
-  const git = (...args: string[]) => execFileSync('git', args, { cwd: runner.repo }).toString().trim();
+  const repo = runner.repo;
+  const git = (...args: string[]) => execFileSync('git', args, { cwd: repo }).toString().trim();
   expect(git('rev-parse', 'HEAD')).toBe(record.merged_commit);
-  expect(readFileSync(path.join(runner.repo, 'README.md'), 'utf8')).toContain('Changed in review: say which pages get faster');
+  expect(readFileSync(path.join(repo, 'README.md'), 'utf8')).toContain('Changed in review: say which pages get faster');
   expect(git('branch', '--list', record.branch)).toBe('');
 });

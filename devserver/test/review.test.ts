@@ -108,6 +108,15 @@ describe('the review of a session', () => {
     expect((await as(robin).post(`/sessions/${id}/review/ask-for-changes`)).status).toBe(409);
   });
 
+  it('asking for a pull request has the agent push the branch, then the code host opens it and the session watches it', async () => {
+    const id = await editedSession();
+    expect((await as(maya).post(`/sessions/${id}/review/pull-request`)).status).toBe(403);
+    expect((await as(robin).post(`/sessions/${id}/review/pull-request`)).status).toBe(204);
+    await until('the pull request', () => record(id).watch?.state === 'watching' && record(id).state === 'idle');
+    expect(updates(id).some((u) => u.type === 'tool_call' && u.title === `Run git push -u origin ${record(id).branch}`)).toBe(true);
+    expect(updates(id).some((u) => u.type === 'pull_request')).toBe(true);
+  });
+
   it('merges the branch into its base as one commit and removes the branch and its worktree', async () => {
     const id = await editedSession();
     const branch = record(id).branch as string;
