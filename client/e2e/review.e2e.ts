@@ -27,7 +27,7 @@ async function until<T>(what: string, probe: () => Promise<T | null | undefined 
 
 /** Drags over new-side line numbers, as a person picks a range of lines. */
 async function pickLines(page: Page, file: string, from: number, to: number): Promise<void> {
-  const section = page.getByRole('region', { name: file, exact: true });
+  const section = page.locator(`.rv-piece[data-path="${file}"]`);
   const number = (n: number) => section.locator(`[data-column-number="${n}"]`).last();
   await number(from).scrollIntoViewIfNeeded();
   const a = (await number(from).boundingBox())!;
@@ -79,7 +79,7 @@ test('a session edits files, the person comments on a range of lines, the agent 
   await expect(page.getByRole('button', { name: 'Ask for changes' })).toBeDisabled();
 
   // Lines 5 to 7 of the README are the agent's new section; the comment asks the agent.
-  await expect(page.getByRole('region', { name: 'README.md', exact: true }).locator('[data-column-number="7"]').last()).toBeVisible({ timeout: 20_000 });
+  await expect(page.locator('.rv-piece[data-path="README.md"] [data-column-number="7"]').last()).toBeVisible({ timeout: 20_000 });
   await pickLines(page, 'README.md', 5, 7);
   const box = page.getByRole('textbox', { name: 'Comment on lines 5–7, or @ the agent to change it' });
   await expect(box).toBeVisible();
@@ -103,8 +103,8 @@ test('a session edits files, the person comments on a range of lines, the agent 
   }
 
   // Viewing a file folds it; the tree counts it.
-  await page.getByRole('region', { name: 'README.md', exact: true }).getByRole('checkbox', { name: 'Viewed' }).check();
-  await expect(page.getByRole('region', { name: 'README.md', exact: true }).getByRole('button', { name: 'Show the changes' })).toBeVisible();
+  await page.locator('.rv-file-head[data-path="README.md"]').getByRole('checkbox', { name: 'Viewed' }).check();
+  await expect(page.locator('.rv-file-head[data-path="README.md"]').getByRole('button', { name: 'Show the changes' })).toBeVisible();
   await expect(tree).toContainText('Viewed 1 of 2');
 
   await page.screenshot({ path: test.info().outputPath('review.png') });

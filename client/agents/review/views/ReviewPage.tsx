@@ -11,7 +11,8 @@ import { FrameState, PlaceView } from '../../../core/frame/PlaceView.tsx';
 import { AppLink } from '../../../core/routes/AppLink.tsx';
 import { routes } from '../../../core/routes/builders.ts';
 import { navigate } from '../../../core/routes/navigate.ts';
-import { DiffScroll, preloadDiff } from '../../../core/ui/diff/index.tsx';
+import { VList, type VListHandle } from 'virtua';
+import { preloadDiff } from '../../../core/ui/diff/index.tsx';
 import { Menu } from '../../../core/ui/Menu.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { Segmented } from '../../../core/ui/Segmented.tsx';
@@ -29,7 +30,8 @@ import {
 import { parsePatch, totals } from '../model/patch.ts';
 import { asksAgent, isOpen, readReview, threadsOf, type Review, type Thread } from '../model/review.ts';
 import type { ReviewSession } from '../model/session.ts';
-import { FileSection, type OpenBox } from './FileSection.tsx';
+import { itemsOf } from './file-items.ts';
+import { FileRow, type OpenBox, type RowContext } from './FileRows.tsx';
 import { FileTree } from './FileTree.tsx';
 import { MergeDialog } from './MergeDialog.tsx';
 import { ThrowAwayDialog } from './ThrowAwayDialog.tsx';
@@ -115,7 +117,7 @@ function LoadedReview({ slug, project, session, patch, drafts, review, setReview
   const [busy, setBusy] = useState(false);
   const [dialog, setDialog] = useState<'merge' | 'throw' | null>(null);
   const [menu, setMenu] = useState<HTMLElement | null>(null);
-  const scroller = useRef<HTMLDivElement>(null);
+  const list = useRef<VListHandle>(null);
 
   const viewed = useMemo(() => {
     const set = new Set(review.viewed);
@@ -217,9 +219,15 @@ function LoadedReview({ slug, project, session, patch, drafts, review, setReview
       next.delete(path);
       return next;
     });
-    const index = files.findIndex((f) => f.path === path);
-    requestAnimationFrame(() => document.getElementById(`rv-file-${index}`)?.scrollIntoView({ block: 'start' }));
+    const at = items.findIndex((i) => i.kind === 'head' && i.file.path === path);
+    if (at >= 0) requestAnimationFrame(() => list.current?.scrollToIndex(at, { align: 'start' }));
   };
+
+  const items = useMemo(() => itemsOf(files, folded, byPath), [files, folded, byPath]);
+  const cx: RowContext = useMemo(
+    () => ({ layout, dark, mayAsk: review.may_ask, agentName: agent, drafts, busy, actions: threadActions, viewed, box, onFold, onViewed, onBox: setBox, onComment }),
+    [layout, dark, review.may_ask, agent, drafts, busy, threadActions, viewed, box, onFold, onViewed, onComment],
+  );
 
   const ask = askForChangesAction(session, meId, open, agent);
   const pull = pullRequestAction(session, meId, files.length, agent);
@@ -306,31 +314,12 @@ function LoadedReview({ slug, project, session, patch, drafts, review, setReview
       ) : (
         <div className="rv">
           <FileTree files={files} filter={filter} onFilter={setFilter} selected={selected} onSelect={select} viewed={viewed} open={open} checks={latestChecks} />
-          <div className="rv-main" ref={scroller}>
-            <DiffScroll className="rv-scroll" label="Changes">
-              {files.map((file, index) => (
-                <FileSection
-                  key={file.path}
-                  index={index}
-                  file={file}
-                  threads={byPath.get(file.path) ?? NONE}
-                  viewed={viewed.has(file.path)}
-                  folded={folded.has(file.path)}
-                  layout={layout}
-                  dark={dark}
-                  mayAsk={review.may_ask}
-                  agentName={agent}
-                  drafts={drafts}
-                  box={box?.path === file.path ? box : null}
-                  busy={busy}
-                  actions={threadActions}
-                  onFold={onFold}
-                  onViewed={onViewed}
-                  onBox={setBox}
-                  onComment={onComment}
-                />
+          <div className="rv-main">
+            <VList ref={list} className="rv-scroll" aria-label="Changes" role="region">
+              {items.map((item) => (
+                <FileRow key={item.key} item={item} cx={cx} />
               ))}
-            </DiffScroll>
+            </VList>
           </div>
         </div>
       )}
@@ -369,4 +358,3 @@ function LoadedReview({ slug, project, session, patch, drafts, review, setReview
   );
 }
 
-const NONE: Thread[] = [];

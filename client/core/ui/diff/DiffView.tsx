@@ -1,8 +1,8 @@
 // The diff library, drawn with the shared highlighter. Loaded only through ./index.tsx, so pages
 // that never show a diff never pay for it or for the highlighter.
 import { useMemo } from 'react';
-import { PatchDiff, Virtualizer } from '@pierre/diffs/react';
-import type { DiffNote, FileDiffProps, DiffScrollProps } from './types.ts';
+import { PatchDiff } from '@pierre/diffs/react';
+import type { DiffNote, FileDiffProps } from './types.ts';
 
 export function FileDiffView({ patch, layout, dark, notes = [], onLineNumber, onRange }: FileDiffProps) {
   const byKey = useMemo(() => new Map(notes.map((n) => [n.key, n])), [notes]);
@@ -32,14 +32,6 @@ export function FileDiffView({ patch, layout, dark, notes = [], onLineNumber, on
       lineAnnotations={annotations}
       renderAnnotation={(a) => byKey.get(a.metadata as string)?.node ?? null}
     />
-  );
-}
-
-export function DiffScrollView({ children, className, label }: DiffScrollProps) {
-  return (
-    <Virtualizer className={className} contentClassName="diff-scroll-content" config={{ overscrollSize: 600 }}>
-      <div role="region" aria-label={label}>{children}</div>
-    </Virtualizer>
   );
 }
 

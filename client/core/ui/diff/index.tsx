@@ -1,18 +1,17 @@
-// Diffs for any page: one file's patch drawn unified or split with notes under its lines, inside a
-// scroller that draws only the lines in view. The library and the highlighter load on first use;
-// until then (or if drawing fails) the patch shows as plain text.
+// Diffs for any page: one file's patch drawn unified or split with notes under its lines. The
+// library and the highlighter load on first use; until then (or if drawing fails) the patch shows
+// as plain text.
 import { lazy, Suspense } from 'react';
 import { ErrorBoundary } from '../ErrorBoundary.tsx';
-import type { DiffScrollProps, FileDiffProps } from './types.ts';
+import type { FileDiffProps } from './types.ts';
 
-export type { DiffNote, DiffScrollProps, FileDiffProps } from './types.ts';
+export type { DiffNote, FileDiffProps } from './types.ts';
 
 const load = () => import('./DiffView.tsx');
 /** Starts loading the diff library, so the first diff does not wait for it. */
 export const preloadDiff = (): Promise<unknown> => load();
 
 const LazyFile = lazy(() => load().then((m) => ({ default: m.FileDiffView })));
-const LazyScroll = lazy(() => load().then((m) => ({ default: m.DiffScrollView })));
 
 const PLAIN_LINES = 400;
 
@@ -33,23 +32,6 @@ export function FileDiff(props: FileDiffProps) {
     <ErrorBoundary resetKey={props.patch} fallback={() => <PlainPatch patch={props.patch} />}>
       <Suspense fallback={<PlainPatch patch={props.patch} />}>
         <LazyFile {...props} />
-      </Suspense>
-    </ErrorBoundary>
-  );
-}
-
-export function DiffScroll({ children, className, label }: DiffScrollProps) {
-  const plain = (
-    <div className={className} role="region" aria-label={label}>
-      {children}
-    </div>
-  );
-  return (
-    <ErrorBoundary fallback={() => plain}>
-      <Suspense fallback={plain}>
-        <LazyScroll className={className} label={label}>
-          {children}
-        </LazyScroll>
       </Suspense>
     </ErrorBoundary>
   );

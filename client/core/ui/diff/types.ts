@@ -18,9 +18,3 @@ export interface FileDiffProps {
   /** New-side lines from `start` to `end` were picked by dragging over their numbers. */
   onRange?: (start: number, end: number) => void;
 }
-
-export interface DiffScrollProps {
-  children: ReactNode;
-  className?: string;
-  label: string;
-}
