@@ -64,8 +64,17 @@ const PROBES = `
       return (await this.until(() => drawn(0), 'the first file')) - start;
     },
     async openLong(index) {
+      const rowOf = () => [...document.querySelectorAll('.rv-tree-row')].find((r) => r.title === ${JSON.stringify(made.longPath)});
+      const filter = document.querySelector('input[aria-label="Filter files"]');
+      if (filter && !rowOf()) {
+        // The tree draws only the rows in view: the file is found by its name first, as a person would.
+        const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+        set.call(filter, 'schema');
+        filter.dispatchEvent(new Event('input', { bubbles: true }));
+        await this.until(() => rowOf(), 'the file in the tree');
+      }
       const start = performance.now();
-      const row = [...document.querySelectorAll('.rv-tree-row')].find((r) => r.title === ${JSON.stringify(made.longPath)});
+      const row = rowOf();
       if (row) row.click();
       else {
         const el = document.getElementById('rv-file-' + index);
