@@ -152,6 +152,12 @@ describe('asks', () => {
     expect(ok.status, ok.text).toBe(200);
     expect(updates(id).at(-1)).toMatchObject({ type: 'secrets_answered', request_id: asked.request_id, state: 'approved', by: { display_name: expect.any(String) } });
     expect((await as(robin).post(`/secret-requests/${asked.request_id}/close`)).status).toBe(409);
+    const told = h.store.events.get(ids.storefront)!.filter((e) => e.kind.startsWith('secret.'));
+    expect(told.map((e) => [e.kind, e.actor?.id ?? null])).toEqual([
+      ['secret.asked', null],
+      ['secret.approved', ids.people.demo],
+    ]);
+    expect(told[0].payload).toMatchObject({ environment: 'prod', every: false, count: 2 });
   });
 
   it('ends an unanswered ask after 15 minutes on the server clock, and with its session', async () => {

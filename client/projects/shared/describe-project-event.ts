@@ -5,6 +5,7 @@ import { plural } from '../../core/format/words.ts';
 import { STATUS_INFO, statusOf, type StatusIcon } from './project-rules.ts';
 import { taskActivitySentence } from '../tasks/model/sentences.ts';
 import { describePullWatch } from './describe-pull-watch.ts';
+import { describeRecordEvent } from './describe-record-event.ts';
 
 export interface EventDescription {
   /** Ends with a full stop unless it already ends in ".", "?", "!" or "…". */
@@ -118,6 +119,7 @@ function describeFamily(event: Described): EventDescription | null {
     return description;
   }
   if (event.kind === 'pull.watch') return describePullWatch(event.payload ?? {});
+  if (/^(report|decision|memory)\./.test(event.kind)) return describeRecordEvent(event.kind, event.payload ?? {});
   return null;
 }
 

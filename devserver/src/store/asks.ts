@@ -58,6 +58,8 @@ export interface MemoryLine {
   project_id: string;
   text: string;
   session_id: string | null;
+  /** The agent that suggested it, when one did. */
+  agent: string | null;
   state: 'waiting' | 'kept' | 'dismissed';
   at: string;
 }
@@ -115,6 +117,7 @@ export function agentAsks(core: StoreCore, session: Session, u: Record<string, u
         answered_at: null,
       };
       state(core).secretRequests.set(request.id, request);
+      appendEvent(core, session.project_id, 'secret.asked', null, secretEventPayload(core, request));
       appendSessionEvent(core, session.id, {
         update: { type: 'secrets_asked', request_id: request.id, environment: request.environment, names, every, command: request.command, note: request.note },
       });
@@ -149,7 +152,7 @@ export function keepDecision(core: StoreCore, session: Session, userId: string, 
   proposal.state = 'saved';
   state(core).decisions.push(decision);
   appendSessionEvent(core, session.id, { update: { type: 'decision_saved', proposal_id: proposal.id, text } });
-  appendEvent(core, session.project_id, 'decision.recorded', userId, { decision_id: decision.id, text, task_number: decision.task_number, session_id: session.id });
+  appendEvent(core, session.project_id, 'decision.recorded', userId, { decision_id: decision.id, text, task_number: decision.task_number, task: record.task, session_id: session.id, from: 'session' });
   return decision;
 }
 
@@ -165,10 +168,11 @@ export function declineProposal(core: StoreCore, session: Session, proposalId: s
 export function sendMemory(core: StoreCore, session: Session, userId: string, text: string, proposalId: string): MemoryLine {
   const proposal = openProposal(core, session, proposalId, 'memory');
   proposal.state = 'sent';
-  const line: MemoryLine = { id: newId('mem'), project_id: session.project_id, text, session_id: session.id, state: 'waiting', at: core.now() };
+  const line: MemoryLine = { id: newId('mem'), project_id: session.project_id, text, session_id: session.id, agent: recordOf(session).agent_name ?? recordOf(session).agent, state: 'waiting', at: core.now() };
   state(core).memory.push(line);
   appendSessionEvent(core, session.id, { update: { type: 'memory_sent', proposal_id: proposal.id } });
-  appendEvent(core, session.project_id, 'memory.proposed', userId, { memory_id: line.id, text, session_id: session.id });
+  const record = recordOf(session);
+  appendEvent(core, session.project_id, 'memory.suggested', userId, { memory_id: line.id, text, session_id: session.id, agent: record.agent_name ?? record.agent, task: record.task });
   return line;
 }
 
@@ -185,7 +189,7 @@ export function reviewMemory(core: StoreCore, projectId: string, userId: string,
   if (!line) throw notFound('That memory line does not exist.');
   if (line.state !== 'waiting') throw conflict('That memory line was reviewed already.', 'reviewed');
   line.state = verdict === 'accept' ? 'kept' : 'dismissed';
-  appendEvent(core, projectId, verdict === 'accept' ? 'memory.accepted' : 'memory.dismissed', userId, { memory_id: line.id, text: line.text });
+  appendEvent(core, projectId, verdict === 'accept' ? 'memory.accepted' : 'memory.dismissed', userId, { memory_id: line.id, text: line.text, agent: line.agent });
   return line;
 }
 
@@ -198,6 +202,20 @@ function answerRequest(core: StoreCore, request: SecretRequestRecord, to: Secret
   request.answered_at = core.now();
   const session = sessionById(core, request.session_id);
   if (session) appendSessionEvent(core, session.id, { update: { type: 'secrets_answered', request_id: request.id, state: to, by, why } });
+  const kind = to === 'approved' ? 'secret.approved' : to === 'revoked' ? 'secret.revoked' : 'secret.denied';
+  appendEvent(core, request.project_id, kind, by?.id ?? null, secretEventPayload(core, request));
+}
+
+function secretEventPayload(core: StoreCore, request: SecretRequestRecord): Record<string, unknown> {
+  const session = sessionById(core, request.session_id);
+  return {
+    request_id: request.id,
+    session_id: request.session_id,
+    owner: session ? recordOf(session).owner : null,
+    environment: request.environment,
+    every: request.every,
+    count: request.names.length,
+  };
 }
 
 /** Asks nobody answered in time expire; asks of sessions that ended end with them. */
@@ -283,7 +301,6 @@ export async function approveSecrets(core: StoreCore, userId: string, requestId:
   // The ask may have ended while the passkey was being checked.
   stillAsking(settle(core, request));
   answerRequest(core, request, 'approved', person(core, userId), null);
-  appendEvent(core, request.project_id, 'secrets.approved', userId, { request_id: request.id, session_id: request.session_id, environment: request.environment });
   return request;
 }
 
