@@ -20,6 +20,7 @@ import { useProjectPeople } from '../../home/use-home-data.ts';
 import { nothingOffered, offeredActions, unblockLabel, type ActionId } from '../model/actions.ts';
 import { refusal } from '../model/refusal.ts';
 import type { Task } from '../model/task.ts';
+import { membersOf } from '../pickers/rules.ts';
 import { TaskConversation } from './TaskConversation.tsx';
 import { TaskDialog, type DialogKind } from './TaskDialogs.tsx';
 import { TaskSide } from './TaskSide.tsx';
@@ -83,7 +84,7 @@ function LoadedTask({ project, slug, detail, back }: { project: Project; slug: s
   const sessionsRead = useTaskSessions(project.id, task.number);
   const references = useTaskReferences(project.id, task.number);
   const peopleRead = useProjectPeople(project.id);
-  const people = peopleRead.state === 'read' ? peopleRead.people.people : [];
+  const people = peopleRead.state === 'read' ? membersOf(peopleRead.people.people) : [];
   const { open: sessions, hidden } = sessionsOf(sessionsRead.data?.sessions ?? []);
   const [tab, setTab] = useState<Tab>('conversation');
   const [menuAt, setMenuAt] = useState<HTMLElement | null>(null);

@@ -5,7 +5,7 @@ import { aLabel, ann, bob } from '../model/fixtures.ts';
 import type { Label } from '../model/task.ts';
 import { DuePicker } from './DuePicker.tsx';
 import { LabelPicker } from './LabelPicker.tsx';
-import { firstOther, labelEnter, personChoices } from './rules.ts';
+import { firstOther, labelEnter, membersOf, personChoices } from './rules.ts';
 
 afterEach(cleanup);
 
@@ -21,6 +21,16 @@ describe('person choices', () => {
       { id: bob.id, name: 'Bob Stone', mark: null },
     ]);
     expect(personChoices(people, null, false).map((c) => c.id)).toEqual([ann.id, bob.id]);
+  });
+
+  it('reads the project people answer, roles and all, and leaves its guests out', () => {
+    const answer = [
+      { user: { id: 'u-1', display_name: 'Ann Lee', email: 'a@x' }, project_role: 'admin', workspace_role: 'admin' },
+      { user: { id: 'u-2', display_name: 'Gus' }, project_role: 'guest', workspace_role: 'member' },
+      { user: { id: 'u-3', display_name: 'Wes' }, project_role: null, workspace_role: 'guest' },
+      { project_role: 'member' },
+    ];
+    expect(personChoices(membersOf(answer), 'u-1', false)).toEqual([{ id: 'u-1', name: 'Ann Lee', mark: 'you' }]);
   });
 
   it('preselects the first member other than the reader', () => {

@@ -43,3 +43,19 @@ export function labelEnter(highlight: number | null, matches: number, canMake: b
 export function labelsEmpty(labelCount: number): string {
   return labelCount === 0 ? 'No labels yet. Type a name to make one' : 'Type a new name to make a label';
 }
+
+/**
+ * The project's people as persons carrying their roles, from the `projectPeople` answer whose entries
+ * hold the person under `user` (a bare person is taken as it is).
+ */
+export function membersOf(entries: readonly unknown[]): Person[] {
+  const out: Person[] = [];
+  for (const entry of entries) {
+    if (!entry || typeof entry !== 'object') continue;
+    const e = entry as Record<string, unknown>;
+    const user = (e.user && typeof e.user === 'object' ? e.user : e) as Record<string, unknown>;
+    if (typeof user.id !== 'string') continue;
+    out.push({ ...user, id: user.id, display_name: typeof user.display_name === 'string' ? user.display_name : '', project_role: e.project_role ?? user.project_role, workspace_role: e.workspace_role ?? user.workspace_role });
+  }
+  return out;
+}
