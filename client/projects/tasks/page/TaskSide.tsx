@@ -151,7 +151,7 @@ export function TaskSide({ projectId, projectKey, slug, task, tasks, labels, ses
         {distance?.late && <span className="pill sm fail">{distance.text}</span>}
       </Row>
       <Row label="Branch">
-        <span className="side-branch">{branchLine(sessions)}</span>
+        <span className={`side-branch${sessions.some((s) => s.branch) ? '' : ' quiet'}`}>{branchLine(sessions)}</span>
       </Row>
       {sessions.length > 0 && (
         <Row label="Sessions">
