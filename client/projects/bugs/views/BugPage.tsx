@@ -139,7 +139,7 @@ export function BugPage({ projectId, taskNumber, onNotABug }: BugPageProps) {
           {report.message}
         </p>
       ) : (
-        <div className="bug-body">
+        <div className="bug-layout">
           <main className="bug-main">
             <ErrorBoundary fallback={() => <p className="err">{REPORT_UNREADABLE}</p>}>
               <BugPlayer report={report.report} url={recording} offset={offset} onReady={onReady} />
