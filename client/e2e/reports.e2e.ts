@@ -97,6 +97,16 @@ test('a report is drafted, edited, posted, and shows on the report page, the tas
   await expect(page.locator('.report-stat').filter({ hasText: 'Checks' })).toContainText('git status --short');
   await look(page, 'report-page');
 
+  // The task's page shows what it handed over.
+  await page.goto(`${account.base}/w/${account.slug}/p/SHOP/tasks/1`);
+  const handover = page.getByRole('region', { name: 'What it hands over' });
+  await expect(handover).toContainText('Checkout, written down');
+  await expect(handover).toContainText('from Ines’s session with Claude Code, finished just now');
+  await expect(handover).toContainText('1 passed · git status --short');
+  await expect(handover).toContainText('We do it this way from now on');
+  await expect(handover).toContainText('A task is done when its report is posted. The change stays on its branch until someone merges it.');
+  await look(page, 'handover');
+
   // The project's Home counts it among what agents finished this week.
   await page.goto(`${account.base}/w/${account.slug}/p/SHOP/home`);
   await expect(page.getByText('1 report this week')).toBeVisible();
