@@ -2,6 +2,13 @@
 // a label is made on the way, and the task the server keeps has both.
 import { expect, test, type Page } from '@playwright/test';
 import { callAs, makeAccount, makeProject } from './support/account.ts';
+import { startRunner, type TestRunner } from './support/runner.ts';
+
+let runner: TestRunner | null = null;
+test.afterEach(async () => {
+  await runner?.remove();
+  runner = null;
+});
 
 async function pictureBytes(page: Page): Promise<Buffer> {
   const url = await page.evaluate(() => {
@@ -81,3 +88,43 @@ for (const look of ['dusk', 'frost'] as const) {
     expect(detail.task.description).toContain(`![basket.png](dovrel-file:${detail.files[0].id} "`);
   });
 }
+
+test('the agent drafts the description on a real runner; asked again it writes another, and it is kept', async ({ page }) => {
+  test.setTimeout(90_000);
+  const account = await makeAccount(process.env.DOVREL_E2E_URL!, 'Ivo Brandt');
+  const project = await makeProject(account, 'SHOP', 'Storefront');
+  runner = await startRunner({ email: account.email, name: 'Ivo laptop', paceMs: 20 });
+  await page.goto(`${account.base}/sign-in`);
+  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
+  await page.goto(`${account.base}/w/${account.slug}/p/SHOP/home`);
+  await expect(page.getByRole('heading', { name: 'Storefront' }).first()).toBeVisible();
+  await page.locator('body').press('c');
+  const dialog = page.getByRole('dialog', { name: 'New task' });
+  const draft = dialog.getByRole('button', { name: 'Draft with your agent' });
+  await expect(draft).toHaveAttribute('data-tip', 'Write a title first');
+  await dialog.getByRole('textbox', { name: 'Title' }).fill('Speed up the checkout page');
+  await expect(draft).toHaveAttribute('aria-disabled', 'false', { timeout: 15_000 });
+  await draft.click();
+
+  const panel = dialog.getByRole('region', { name: "Your agent's draft" });
+  await expect(panel.getByText('wrote this from the title')).toBeVisible({ timeout: 20_000 });
+  await expect(panel.getByRole('heading', { name: 'What done looks like' })).toBeVisible();
+  await expect(panel.getByText(/^took \d+s$/)).toBeVisible();
+  const first = await panel.locator('.tn-answer').innerText();
+
+  await panel.getByRole('button', { name: 'Try again' }).click();
+  // While it writes again there is no answer to read: wait for the new one.
+  await expect.poll(() => panel.locator('.tn-answer').innerText({ timeout: 1000 }).catch(() => first), { timeout: 20_000 }).not.toBe(first);
+  await expect(panel.getByText('wrote this from the title')).toBeVisible({ timeout: 20_000 });
+  await panel.getByRole('button', { name: 'Keep' }).click();
+  await expect(panel).toBeHidden();
+  const description = dialog.getByRole('textbox', { name: 'Description' });
+  await expect(description).toHaveValue(/^This task is about one thing: speed up the checkout page\.[\s\S]*\n### What done looks like\n\n- \[ \] /);
+
+  // Keeping ends the drafting session; it made no branch.
+  type Listed = { sessions: { session?: { title: string; state: string; branch: string } }[] };
+  const drafting = async () =>
+    (await callAs<Listed>(account, 'GET', `/v1/projects/${project.id}/sessions`)).sessions.map((s) => s.session).find((s) => s?.title === 'Drafting Speed up the checkout page');
+  expect(await drafting()).toMatchObject({ branch: '' });
+  await expect.poll(async () => (await drafting())?.state).toBe('ended');
+});
