@@ -111,6 +111,7 @@ test('the agent drafts the description on a real runner; asked again it writes a
   await expect(panel.getByRole('heading', { name: 'What done looks like' })).toBeVisible();
   await expect(panel.getByText(/^took \d+s$/)).toBeVisible();
   const first = await panel.locator('.tn-answer').innerText();
+  await page.screenshot({ path: 'test-results/task-new-agent.png' });
 
   await panel.getByRole('button', { name: 'Try again' }).click();
   // While it writes again there is no answer to read: wait for the new one.
