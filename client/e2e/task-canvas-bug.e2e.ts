@@ -73,6 +73,25 @@ test('the canvas draws what a task needs, and linking and unlinking change it on
   await expect.poll(() => needsOf(account, project.id, 3)).toEqual([2]);
   await expect(canvas.locator('.react-flow__edge')).toHaveCount(1);
 
+  // A dragged task keeps its place in whole pixels for this person and project; Tidy up forgets it.
+  const me = await callAs<{ user: { id: string } }>(account, 'GET', '/v1/me');
+  const placesKey = `dovrel.canvas-places.${me.user.id}.${project.id}`;
+  const start = await node(2).boundingBox();
+  await page.mouse.move(start!.x + 40, start!.y + 12);
+  await page.mouse.down();
+  await page.mouse.move(start!.x + 40, start!.y + 140, { steps: 10 });
+  await page.mouse.up();
+  const stored = await page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? '{}'), placesKey);
+  expect(Object.keys(stored)).toEqual(['t2']);
+  expect(Number.isInteger(stored.t2.x) && Number.isInteger(stored.t2.y)).toBe(true);
+  expect(stored.t2.y).toBeGreaterThan(70);
+  await page.reload();
+  await expect(node(2)).toBeVisible();
+  expect((await node(2).boundingBox())!.y).toBeGreaterThan((await node(3).boundingBox())!.y + 40);
+  await page.getByRole('button', { name: 'Tidy up' }).click();
+  expect(await page.evaluate((k) => localStorage.getItem(k), placesKey)).toBeNull();
+  await expect.poll(async () => Math.abs((await node(2).boundingBox())!.y - (await node(3).boundingBox())!.y)).toBeLessThan(2);
+
   // Arrow keys walk the graph; a click opens the task.
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('ArrowRight');

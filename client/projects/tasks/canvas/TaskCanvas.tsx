@@ -49,8 +49,8 @@ export interface TaskCanvasProps {
   /** The reader's id, when the caller has only that. */
   meId?: string | null;
   workspace?: { slug: string } | null;
-  /** Agent name of the live session per task number, for tasks being worked on. */
-  agents?: Readonly<Record<number, string>>;
+  /** Session facts per task number: a task's live session gives its node the agent's mark. */
+  facts?: ReadonlyMap<number, { live: { agentName: string } | null }>;
   /** Opens a task; the canvas goes to the task's address without it. */
   onOpen?: (number: number) => void;
 }
@@ -73,7 +73,7 @@ export function TaskCanvas(props: TaskCanvasProps) {
   );
 }
 
-function buildNodes(layout: CanvasLayout, byNumber: Map<number, CanvasTaskRecord>, places: Places, readerId: string | null, agents: Readonly<Record<number, string>>, selected: number | null): Node[] {
+function buildNodes(layout: CanvasLayout, byNumber: Map<number, CanvasTaskRecord>, places: Places, readerId: string | null, facts: TaskCanvasProps['facts'], selected: number | null): Node[] {
   const at = placesOf(layout, places);
   const nodes: Node[] = [];
   if (layout.caption) nodes.push({ id: 'caption', type: 'caption', position: { x: 24, y: 22 }, data: {}, draggable: false, selectable: false, connectable: false, deletable: false });
@@ -90,7 +90,7 @@ function buildNodes(layout: CanvasLayout, byNumber: Map<number, CanvasTaskRecord
       title: task.title,
       state: task.state,
       person: personLine(task, readerId),
-      agent: held ? (agents[task.number] ?? null) : null,
+      agent: held ? (facts?.get(task.number)?.live?.agentName ?? null) : null,
       finished: isFinished(task.state),
     };
     nodes.push({
@@ -130,7 +130,7 @@ function useLayeredRows(tasks: readonly CanvasTask[]): { rows: Rows | null; read
   return { rows: held.rows, ready: held.signature !== null || shape.columns.length === 0 };
 }
 
-function CanvasBody({ tasks, project, reader, meId, workspace, agents, onOpen }: TaskCanvasProps) {
+function CanvasBody({ tasks, project, reader, meId, workspace, facts, onOpen }: TaskCanvasProps) {
   const session = useSession();
   const readerId = readerIdOf(reader, meId ?? session.me?.user.id ?? null);
   const flow = useReactFlow();
@@ -151,9 +151,9 @@ function CanvasBody({ tasks, project, reader, meId, workspace, agents, onOpen }:
   const rows = useLayeredRows(tasks);
   const layout = useMemo(() => layoutWithRows(tasks, rows.rows), [tasks, rows.rows]);
   const nodes = useMemo(() => {
-    const built = buildNodes(layout, byNumber, places, readerId, agents ?? {}, selected);
+    const built = buildNodes(layout, byNumber, places, readerId, facts, selected);
     return moving.size === 0 ? built : built.map((n) => (moving.has(n.id) ? { ...n, position: moving.get(n.id) as { x: number; y: number }, dragging: true } : n));
-  }, [layout, byNumber, places, readerId, agents, selected, moving]);
+  }, [layout, byNumber, places, readerId, facts, selected, moving]);
   const [selectedEdge, setSelectedEdge] = useState<string | null>(null);
   const edges = useMemo<Edge[]>(
     () =>

@@ -378,7 +378,7 @@ export function TasksPage({ project, slug }: { project: Project; slug: string })
     );
   } else {
     body = Canvas ? (
-      <Canvas workspace={frame.workspace} project={project} view={{ view: 'tasks' }} page={null} label="Canvas" {...({ tasks: shown, meId } as object)} />
+      <Canvas workspace={frame.workspace} project={project} view={{ view: 'tasks' }} page={null} label="Canvas" {...({ tasks: shown, meId, facts: data.facts } as object)} />
     ) : (
       <p className="muted tb-state">Loading the tasks</p>
     );
