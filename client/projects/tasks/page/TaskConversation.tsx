@@ -16,7 +16,9 @@ import { taskPageSentence } from '../model/sentences.ts';
 import type { Task, TaskDetail } from '../model/task.ts';
 import { LabelChip } from '../pickers/LabelPicker.tsx';
 import { StatePill } from './StatePill.tsx';
-import { blockedBox, embeddedFileIds, madeByLine, mentionIds, messageAuthor, outcomeCard, sessionLine, timeline, timelineTime, type SessionLike } from './page-rules.ts';
+import { blockedBox, embeddedFileIds, madeByLine, mentionIds, messageAuthor, outcomeCard, sessionLine, timeline, timelineTime, waitingLine, watchLine, type SessionLike, type WatchLine } from './page-rules.ts';
+import type { WatchEvent } from './use-task-data.ts';
+import { followInAppLink } from '../../../core/routes/navigate.ts';
 
 interface Props {
   projectId: string;
@@ -27,6 +29,8 @@ interface Props {
   now: number;
   unblockLabel: string | null;
   onUnblock: () => void;
+  watch: readonly WatchEvent[];
+  threadAddress: string | null;
 }
 
 function Handover({ projectId, taskNumber }: { projectId: string; taskNumber: number }) {
@@ -120,11 +124,18 @@ function CommentBox({ projectId, task, people }: { projectId: string; task: Task
   );
 }
 
-export function TaskConversation({ projectId, detail, sessions, people, readerId, now, unblockLabel, onUnblock }: Props) {
+export function TaskConversation({ projectId, detail, sessions, people, readerId, now, unblockLabel, onUnblock, watch, threadAddress }: Props) {
   const { task, messages, history, files } = detail;
   const box = blockedBox(task, readerId);
   const outcome = outcomeCard(task);
-  const items = timeline(history, messages, sessions);
+  const lines = watch.flatMap((e): WatchLine[] => {
+    const text = watchLine(e.payload, agentName(typeof e.payload.agent === 'string' ? e.payload.agent : '', typeof e.payload.agent_name === 'string' ? e.payload.agent_name : null), readerId);
+    return text ? [{ key: `w${e.seq}`, at: e.created_at, text }] : [];
+  });
+  for (const s of sessions) {
+    if (s.state === 'waiting_on_you') lines.push({ key: `a${s.id}`, at: s.updated_at || s.created_at, text: waitingLine(agentName(s.agent, s.agent_name), s, readerId) });
+  }
+  const items = timeline(history, messages, sessions, lines);
   const who = (p: Person | null) => (p ? (p.id === readerId ? 'You' : p.display_name) : 'Someone');
   const fromThread = history.some((h) => h.kind === 'task.created' && h.payload.from_thread) || task.from_thread;
   return (
@@ -170,7 +181,11 @@ export function TaskConversation({ projectId, detail, sessions, people, readerId
       )}
       <h3 className="task-conv-head">
         Conversation <span className="task-count">{messages.length}</span>
-        {fromThread && <span className="task-from-thread">The thread it came from</span>}
+        {fromThread && threadAddress && (
+          <a className="task-from-thread" href={threadAddress} onClick={(e) => followInAppLink(e, threadAddress)}>
+            The thread it came from
+          </a>
+        )}
       </h3>
       <ol className="task-timeline">
         {items.map((item) => {
@@ -179,6 +194,14 @@ export function TaskConversation({ projectId, detail, sessions, people, readerId
             return (
               <li key={`e${item.event.seq}`} className="tl-event">
                 <span className="tl-text">{said.bare ? said.text : `${who(item.event.actor)} ${said.text}`}</span>
+                <time className="tl-time">{timelineTime(item.at, now)}</time>
+              </li>
+            );
+          }
+          if (item.kind === 'watch') {
+            return (
+              <li key={item.watch.key} className="tl-event tl-watch">
+                <span className="tl-text">{item.watch.text}</span>
                 <time className="tl-time">{timelineTime(item.at, now)}</time>
               </li>
             );

@@ -25,7 +25,7 @@ import { TaskConversation } from './TaskConversation.tsx';
 import { TaskDialog, type DialogKind } from './TaskDialogs.tsx';
 import { TaskSide } from './TaskSide.tsx';
 import { firstOrYou, sessionPill, type SessionLike } from './page-rules.ts';
-import { useLabels, useProjectTasks, useTaskDetail, useTaskReferences, useTaskSessions, type FiledReference } from './use-task-data.ts';
+import { useLabels, useProjectTasks, useTaskDetail, useTaskReferences, useTaskSessions, useTaskWatch, type FiledReference } from './use-task-data.ts';
 
 export const TASK_MISSING = 'That task does not exist, or you cannot open it';
 
@@ -68,7 +68,7 @@ function sessionsOf(items: readonly SessionListItem[]): { open: SessionLike[]; h
     if (item.visibility === 'open') open.push(item.session);
     else {
       hidden++;
-      open.push({ id: item.id, owner: item.owner, agent: item.agent, agent_name: item.agent_name, state: item.state, created_at: item.created_at });
+      open.push({ id: item.id, owner: item.owner, agent: item.agent, agent_name: item.agent_name, state: item.state, created_at: item.created_at, updated_at: item.updated_at });
     }
   }
   return { open, hidden };
@@ -83,6 +83,8 @@ function LoadedTask({ project, slug, detail, back }: { project: Project; slug: s
   const labels = useLabels(project.id).data?.labels ?? [];
   const sessionsRead = useTaskSessions(project.id, task.number);
   const references = useTaskReferences(project.id, task.number);
+  const watch = useTaskWatch(project.id, task.number).data?.events ?? [];
+  const fromThread = task.from_thread ?? detail.history.map((h) => h.payload.from_thread).find((t): t is string => typeof t === 'string') ?? null;
   const peopleRead = useProjectPeople(project.id);
   const people = peopleRead.state === 'read' ? membersOf(peopleRead.people.people) : [];
   const { open: sessions, hidden } = sessionsOf(sessionsRead.data?.sessions ?? []);
@@ -196,6 +198,8 @@ function LoadedTask({ project, slug, detail, back }: { project: Project; slug: s
                 now={now}
                 unblockLabel={unblock}
                 onUnblock={() => setDialog('unblock')}
+                watch={watch}
+                threadAddress={fromThread ? routes.thread(slug, project.key, fromThread) : null}
               />
             </ErrorBoundary>
           )}

@@ -17,6 +17,8 @@ import {
   taskPeople,
   timeline,
   timelineTime,
+  waitingLine,
+  watchLine,
   type SessionLike,
 } from './page-rules.ts';
 
@@ -140,8 +142,14 @@ describe('people and the timeline', () => {
       { seq: 1, kind: 'task.created', actor: ann, payload: {}, created_at: at(2026, 11, 1) },
       { seq: 2, kind: 'task.claimed', actor: ann, payload: {}, created_at: at(2026, 11, 3) },
     ];
-    const items = timeline(history, [message('m1', bob, at(2026, 11, 2))], [session({ id: 'live', created_at: at(2026, 11, 4) }), session({ id: 'done', state: 'ended', created_at: at(2026, 11, 2) })]);
-    expect(items.map((i) => (i.kind === 'event' ? i.event.kind : i.kind === 'message' ? i.message.id : i.session.id))).toEqual(['task.created', 'm1', 'task.claimed', 'live']);
+    const items = timeline(
+      history,
+      [message('m1', bob, at(2026, 11, 2))],
+      [session({ id: 'live', created_at: at(2026, 11, 4) }), session({ id: 'done', state: 'ended', created_at: at(2026, 11, 2) })],
+      [{ key: 'w9', at: at(2026, 11, 5), text: 'Codex fixed a failed check on #4' }],
+    );
+    const name = (i: (typeof items)[number]) => (i.kind === 'event' ? i.event.kind : i.kind === 'message' ? i.message.id : i.kind === 'session' ? i.session.id : i.watch.text);
+    expect(items.map(name)).toEqual(['task.created', 'm1', 'task.claimed', 'live', 'Codex fixed a failed check on #4']);
   });
 
   it.each<[Partial<TaskMessage>, string]>([
@@ -152,6 +160,27 @@ describe('people and the timeline', () => {
     [{ author: ann, agent: 'Codex' }, 'Codex for you'],
   ])('message author %#', (fields, text) => {
     expect(messageAuthor(message('m', null, at(2026, 11, 1), fields), ann.id)).toBe(text);
+  });
+});
+
+describe('pull-request watch lines', () => {
+  it('a session waiting on its owner says on whom', () => {
+    expect(waitingLine('Codex', session({ owner: ann }), ann.id)).toBe('Codex asks you before its next step. It waits on you.');
+    expect(waitingLine('Codex', session({ owner: bob }), ann.id)).toBe('Codex asks Bob before its next step. It waits on them.');
+  });
+
+  it.each<[Record<string, unknown>, string | null]>([
+    [{ what: 'fixing_check', number: 4 }, 'Codex fixed a failed check on #4'],
+    [{ what: 'fixing_conflict', number: 4 }, 'Codex merged the base into #4 to fix its conflicts'],
+    [{ what: 'fixing_review', number: 4, reviewer: bob }, 'Codex answered Bob Stone’s review on #4'],
+    [{ what: 'fixing_review', number: 4 }, 'Codex answered a review on #4'],
+    [{ what: 'merged', number: 4, by: ann }, 'You merged #4, and the session ended'],
+    [{ what: 'merged', number: 4, by: cy }, 'Cy Park merged #4, and the session ended'],
+    [{ what: 'merged', number: 4 }, '#4 merged, and the session ended'],
+    [{ what: 'watching', number: 4 }, null],
+    [{ what: 'asked', number: 4 }, null],
+  ])('%j', (payload, text) => {
+    expect(watchLine(payload, 'Codex', ann.id)).toBe(text);
   });
 });
 

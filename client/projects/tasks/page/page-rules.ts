@@ -125,6 +125,7 @@ export interface SessionLike {
   agent_name: string | null;
   state: string;
   created_at: string;
+  updated_at?: string;
   machine?: { name: string } | null;
   branch?: string;
   base?: string | null;
@@ -173,14 +174,58 @@ export function taskPeople(task: Pick<Task, 'holder' | 'assignee' | 'blocked_on'
   return [...seen.values()];
 }
 
+/** A line of its own in the timeline: a pull-request watch event, or a session waiting on its owner. */
+export interface WatchLine {
+  key: string;
+  at: string;
+  text: string;
+}
+
+/** "<agent> asks <you|first name> before its next step. It waits on you|them." */
+export function waitingLine(agent: string, session: Pick<SessionLike, 'owner'>, readerId: string | null): string {
+  const mine = session.owner.id === readerId;
+  return `${agent} asks ${firstOrYou(session.owner, readerId)} before its next step. It waits on ${mine ? 'you' : 'them'}.`;
+}
+
 export type TimelineItem =
   | { kind: 'event'; at: string; event: TaskHistoryEvent }
   | { kind: 'message'; at: string; message: TaskMessage }
-  | { kind: 'session'; at: string; session: SessionLike };
+  | { kind: 'session'; at: string; session: SessionLike }
+  | { kind: 'watch'; at: string; watch: WatchLine };
 
-/** History, messages and open sessions in one line of time, oldest first. */
-export function timeline(history: readonly TaskHistoryEvent[], messages: readonly TaskMessage[], sessions: readonly SessionLike[]): TimelineItem[] {
+const wordOf = (value: unknown): string => (typeof value === 'string' ? value : '');
+
+/**
+ * The line a pull-request watch event of the task's sessions adds to its timeline: fixes, answered
+ * reviews and the merge; other watch events are not shown.
+ */
+export function watchLine(payload: Record<string, unknown>, agent: string, readerId: string | null): string | null {
+  const n = `#${typeof payload.number === 'number' ? payload.number : wordOf(payload.number)}`;
+  const person = (value: unknown): Person | null =>
+    value && typeof value === 'object' && typeof (value as Person).id === 'string' ? (value as Person) : null;
+  switch (payload.what) {
+    case 'fixing_check':
+      return `${agent} fixed a failed check on ${n}`;
+    case 'fixing_conflict':
+      return `${agent} merged the base into ${n} to fix its conflicts`;
+    case 'fixing_review': {
+      const reviewer = person(payload.reviewer)?.display_name || wordOf(payload.reviewer);
+      return `${agent} answered ${reviewer ? `${reviewer}’s` : 'a'} review on ${n}`;
+    }
+    case 'merged': {
+      const by = person(payload.by);
+      const who = by ? (by.id === readerId ? 'You' : by.display_name) : wordOf(payload.by);
+      return who ? `${who} merged ${n}, and the session ended` : `${n} merged, and the session ended`;
+    }
+    default:
+      return null;
+  }
+}
+
+/** History, messages, watch lines and open sessions in one line of time, oldest first. */
+export function timeline(history: readonly TaskHistoryEvent[], messages: readonly TaskMessage[], sessions: readonly SessionLike[], watch: readonly WatchLine[] = []): TimelineItem[] {
   const items: TimelineItem[] = [
+    ...watch.map((line): TimelineItem => ({ kind: 'watch', at: line.at, watch: line })),
     ...history.map((event): TimelineItem => ({ kind: 'event', at: event.created_at, event })),
     ...messages.map((message): TimelineItem => ({ kind: 'message', at: message.created_at, message })),
     ...sessions.filter((s) => s.state !== 'ended').map((session): TimelineItem => ({ kind: 'session', at: session.created_at, session })),

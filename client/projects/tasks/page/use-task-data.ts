@@ -6,6 +6,9 @@ import { useProjectLoader } from '../../../core/loaders/use-project-loader.ts';
 import { itemTask, type SessionListItem } from '../../../agents/sessions/model/types.ts';
 import { parseLabels, parseTaskDetail, parseTasks, type Label, type Task, type TaskDetail } from '../model/task.ts';
 
+/** A task's pull requests are watched for days at most: the last 500 project events hold them. */
+const WATCH_EVENTS_READ = 500;
+
 async function loadDetail(projectId: string, number: number): Promise<TaskDetail & { last_seq: number }> {
   const answer = await api.task(projectId, number);
   const detail = parseTaskDetail(answer);
@@ -81,6 +84,28 @@ export function useTaskReferences(projectId: string, number: number) {
       };
     },
     eventFilters.references,
+    number,
+  );
+}
+
+export interface WatchEvent {
+  seq: number;
+  created_at: string;
+  payload: Record<string, unknown>;
+}
+
+/** The pull-request watch events of the task's sessions, from the project's recent log. */
+export function useTaskWatch(projectId: string, number: number) {
+  return useProjectLoader<{ events: WatchEvent[]; last_seq: number }>(
+    projectId,
+    async () => {
+      const page = await api.eventsBefore(projectId, undefined, WATCH_EVENTS_READ);
+      const events = page.events
+        .filter((e) => e.kind === 'pull.watch' && (e.payload.task as { number?: unknown } | null | undefined)?.number === number)
+        .map((e) => ({ seq: e.seq, created_at: e.created_at, payload: e.payload }));
+      return { events, last_seq: page.last_seq };
+    },
+    prefixFilter('pull.'),
     number,
   );
 }
