@@ -86,6 +86,16 @@ for (const look of ['dusk', 'frost'] as const) {
     expect(detail.task.labels.map((l) => l.name)).toEqual(['mobile']);
     expect(detail.files.map((f) => f.name)).toEqual(['basket.png']);
     expect(detail.task.description).toContain(`![basket.png](dovrel-file:${detail.files[0].id} "`);
+
+    // "Open" in the toast shows the task page with the picture and the label.
+    await page.getByRole('button', { name: 'Open' }).click();
+    await expect(page).toHaveURL(new RegExp(`/w/${account.slug}/p/SHOP/tasks/1$`));
+    await expect(page.getByRole('heading', { name: 'Show the basket total' })).toBeVisible();
+    const onPage = page.getByRole('img', { name: 'basket.png' });
+    await expect(onPage).toBeVisible();
+    await expect.poll(() => onPage.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(160);
+    await expect(page.getByText('mobile').first()).toBeVisible();
+    await page.screenshot({ path: `test-results/task-new-page-${look}.png` });
   });
 }
 

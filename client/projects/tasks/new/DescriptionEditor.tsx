@@ -13,8 +13,8 @@ import { DESCRIPTION_LIMIT, type KnownTask } from './rules.ts';
 export interface EditorHandle {
   focus(): void;
   caret(): number;
-  /** Puts the text in and the caret where asked. */
-  set(text: string, caret: number): void;
+  /** Puts the text in and the caret where asked; opens the list a "/" or "@" there calls for. */
+  set(text: string, caret: number, lookForTrigger?: boolean): void;
   width(): number;
 }
 
@@ -56,11 +56,16 @@ export const DescriptionEditor = forwardRef<EditorHandle, Props>(function Descri
     if (el && el.clientWidth > 0) setWidth(el.clientWidth - 20);
   });
 
-  const set = (text: string, caret: number) => {
+  const set = (text: string, caret: number, lookForTrigger = false) => {
     pendingCaret.current = caret;
     onChange(text.slice(0, DESCRIPTION_LIMIT));
     setTab('write');
     requestAnimationFrame(() => box.current?.focus());
+    if (lookForTrigger) {
+      const t = triggerAt(text, caret);
+      setPopup(t ? { mode: t.kind, start: t.start, word: t.word } : null);
+      setActive(0);
+    }
   };
   useImperativeHandle(ref, () => ({
     focus: () => {

@@ -233,6 +233,9 @@ describe('the editor', () => {
     fireEvent.keyDown(box, { key: 'ArrowDown' });
     fireEvent.keyDown(box, { key: 'Enter' });
     expect(box).toHaveValue('Ask @Bob Stone ');
+    fireEvent.click(screen.getByRole('button', { name: 'Mention someone' }));
+    expect(box).toHaveValue('Ask @Bob Stone @');
+    expect(screen.getByRole('listbox', { name: 'Mention someone' })).toBeInTheDocument();
   });
 });
 

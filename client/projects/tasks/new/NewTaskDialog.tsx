@@ -400,7 +400,7 @@ export default function NewTaskDialog(props: NewTaskDialogProps) {
               onClick={() => {
                 const at = editor.current?.caret() ?? description.length;
                 const lead = at > 0 && !/\s/.test(description[at - 1]) ? ' @' : '@';
-                editor.current?.set(description.slice(0, at) + lead + description.slice(at), at + lead.length);
+                editor.current?.set(description.slice(0, at) + lead + description.slice(at), at + lead.length, true);
               }}
             >
               <AtSign size={15} aria-hidden />
