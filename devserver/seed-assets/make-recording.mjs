@@ -1,3 +1,5 @@
+// Makes the demo bug report's recording once: six seconds of a canvas drawn like a cart page, recorded
+// by Chromium's MediaRecorder as WebM. Run: node devserver/seed-assets/make-recording.mjs <out.webm>
 import { chromium } from 'playwright';
 import { writeFileSync } from 'node:fs';
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
@@ -14,7 +16,7 @@ const b64 = await page.evaluate(async () => {
   const draw = () => {
     const t = (performance.now() - t0) / 1000;
     g.fillStyle = '#f6f4ef'; g.fillRect(0, 0, 320, 200);
-    g.fillStyle = '#1d2733'; g.font = 'bold 16px sans-serif'; g.fillText('shop.example / cart', 12, 24);
+    g.fillStyle = '#1d2733'; g.font = 'bold 16px sans-serif'; g.fillText('shop.northwind.test / cart', 12, 24);
     g.fillStyle = '#d9d4c7'; g.fillRect(12, 40, 296, 1);
     const items = t < 4 ? 3 : 0;
     g.font = '14px sans-serif';
