@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { insertMachine, type MachineRecord } from '../src/store/machines.ts';
 import { LEASE_MS } from '../src/store/tasks.ts';
 import { startHarness, type Harness } from './helpers.ts';
 
@@ -310,5 +311,49 @@ describe('the task conversation', () => {
     expect(lastEvents(1)[0]).toMatchObject({ kind: 'thread.replied', thread_id: task.thread_id, task_number: 1 });
     const empty = await h.call('POST', `/v1/projects/${project.id}/threads/${task.thread_id}/replies`, { ...as('priya'), body: { body: ' ', mentions: [] } });
     expect([empty.status, empty.body.error.message]).toEqual([400, 'Write something first.']);
+  });
+});
+
+describe('sessions on a task', () => {
+  function machineOf(owner: string): MachineRecord {
+    const record = {
+      id: `m_${Math.random().toString(36).slice(2)}`,
+      name: `${owner}’s box`,
+      owner_id: ids.people[owner],
+      workspace_id: null,
+      credential_hash: '',
+      online: true,
+      os: 'linux',
+      arch: 'x86_64',
+      cores: 8,
+      memory_mb: 16384,
+      runner_version: '0.1.0',
+      last_seen_at: null,
+      created_at: new Date().toISOString(),
+      shares: [],
+      agents: [{ id: 'claude-code', name: 'Claude Code', version: null, added: false, command: null, model: null, models: [], effort: null, efforts: [], commands: [], sign_in: [] }],
+      slots: 1,
+      labels: [],
+    } as unknown as MachineRecord;
+    insertMachine(h.store, record);
+    return record;
+  }
+  const start = (machine: MachineRecord, task_number: number) =>
+    h.call('POST', `/v1/projects/${project.id}/sessions`, {
+      ...as('tomas'),
+      body: { prompt: 'Dore on it', machine_id: machine.id, agent: 'claude-code', folder: '', environment: 'dev', task_number, audience: null, attachments: [] },
+    });
+
+  it('carries the task it works on, and refuses a cancelled one', async () => {
+    const m = machineOf('tomas');
+    await create('maya', { title: 'Menu' });
+    await create('maya', { title: 'Old menu' });
+    await ok('tomas', 1, 'claim');
+    const started = await start(m, 1);
+    expect(started.status, started.text).toBe(201);
+    expect(started.body.task).toEqual({ number: 1, key: `${project.key}-1`, title: 'Menu' });
+    await ok('maya', 2, 'cancel');
+    const refused = await start(m, 2);
+    expect([refused.status, refused.body.error.message]).toEqual([409, `${project.key}-2 is cancelled. Reopen it first.`]);
   });
 });
