@@ -2,6 +2,7 @@ import path from 'node:path';
 import { mailLines } from './dev/mail-print.ts';
 import { DataFolderError, openDataFolder, type OpenedFolder } from './persist/data-folder.ts';
 import { awaitRunners } from './persist/restart.ts';
+import { adoptLoggedTasks } from './store/seed-tasks.ts';
 import { createServer } from './server.ts';
 import { DEMO_EMAIL, demoPassword, SEED_NAMES, seedFor, type SeedName } from './store/seed.ts';
 import { Store } from './store/store.ts';
@@ -79,7 +80,10 @@ async function main(): Promise<void> {
       process.stderr.write(`devserver: ${reason}\n`);
       process.exit(1);
     }
-    if (folder.restored) awaitRunners(store);
+    if (folder.restored) {
+      awaitRunners(store);
+      adoptLoggedTasks(store);
+    }
   }
   const server = createServer(store, { sendsEmail: args.sendsEmail });
   if (args.printsMail) {

@@ -17,9 +17,14 @@ import type { Project } from './types.ts';
 
 const str = (v: unknown): string | null => (typeof v === 'string' ? v : null);
 
-/** Task records from the task events a seed wrote into each project's log. */
+/**
+ * Task records from the task events a seed wrote into each project's log; also for a data folder kept
+ * from before tasks had records.
+ */
 export function adoptLoggedTasks(core: StoreCore): void {
   for (const project of allProjects(core)) {
+    // A project whose tasks are records already keeps them as they are.
+    if (projectTasks(core, project.id).length) continue;
     for (const event of eventsOf(core, project.id)) {
       if (!event.kind.startsWith('task.') || event.payload.task !== undefined) continue;
       const number = event.payload.number;
