@@ -122,7 +122,7 @@ export function TaskSide({ projectId, projectKey, slug, task, tasks, labels, ses
             ))}
           </span>
         ) : editable && (task.state === 'ready' || task.state === 'waiting') ? (
-          <button type="button" className="side-key" onClick={onNeeds}>
+          <button type="button" className="side-pick side-quiet" onClick={onNeeds}>
             Nothing
           </button>
         ) : (
