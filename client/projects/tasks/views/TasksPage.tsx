@@ -7,7 +7,7 @@ import { useNow } from '../../../core/clock/use-now.ts';
 import { localDay } from '../../../core/format/time.ts';
 import { useFrame } from '../../../core/frame/frame-context.ts';
 import { placeFor } from '../../../core/frame/place-registry.ts';
-import { PlaceView } from '../../../core/frame/PlaceView.tsx';
+import { Toolbar } from '../../../core/frame/PlaceView.tsx';
 import { takeNewTitle } from '../../../core/prefs/local-choices.ts';
 import { onSignal, prefs, type TaskDisplay, type TaskLayout, taskDisplaySuffix } from '../../../core/prefs/preferences.ts';
 import { routes } from '../../../core/routes/builders.ts';
@@ -15,6 +15,7 @@ import { navigate } from '../../../core/routes/navigate.ts';
 import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { anyLayerOpen } from '../../../core/ui/layers.ts';
 import { notice } from '../../../core/ui/notice.ts';
+import { Segmented } from '../../../core/ui/Segmented.tsx';
 import { Board } from './Board.tsx';
 import { DisplayMenu } from './DisplayMenu.tsx';
 import { FilterBar } from './FilterBar.tsx';
@@ -37,6 +38,12 @@ import '../../../assets/styles/tasks-board.css';
 // Filters and the active view live for the life of the window, per project.
 const filtersOf = new Map<string, TaskFilter[]>();
 const activeViewOf = new Map<string, string | null>();
+
+const LAYOUTS: { value: TaskLayout; label: string }[] = [
+  { value: 'board', label: 'Board' },
+  { value: 'list', label: 'List' },
+  { value: 'canvas', label: 'Canvas' },
+];
 
 const IN_REVIEW_LINE = "Tasks whose session finished its turn and waits for its owner's review. They stay Running until the report is posted.";
 
@@ -240,7 +247,6 @@ export function TasksPage({ project, slug }: { project: Project; slug: string })
   const notCancelled = tasks.filter((t) => t.state !== 'cancelled').length;
   const title = (
     <div className="tb-title">
-      <h1 className="toolbar-title">Tasks</h1>
       {view ? (
         <>
           {renaming ? (
@@ -272,13 +278,7 @@ export function TasksPage({ project, slug }: { project: Project; slug: string })
 
   const tools = (
     <>
-      <div className="seg sm" role="radiogroup" aria-label="Layout">
-        {(['board', 'list', 'canvas'] as const).map((l) => (
-          <button key={l} type="button" role="radio" aria-checked={layout === l} className={layout === l ? 'on' : ''} onClick={() => setLayout(l)}>
-            {l === 'board' ? 'Board' : l === 'list' ? 'List' : 'Canvas'}
-          </button>
-        ))}
-      </div>
+      <Segmented label="Layout" size="sm" value={layout} onChange={setLayout} options={LAYOUTS} />
       <button ref={filterButton} type="button" className={`btn sm ghost${filters.length ? ' on' : ''}`} aria-haspopup="dialog" onClick={(e) => openFilter(e.currentTarget)}>
         <ListFilter size={13} aria-hidden /> Filter{filters.length ? ` ${filters.length}` : ''}
       </button>
@@ -385,8 +385,12 @@ export function TasksPage({ project, slug }: { project: Project; slug: string })
   }
 
   return (
-    <PlaceView title="Tasks" lead={title} tools={tools}>
-      <div className="tb-page">
+    <section className="view tb-view" aria-label="Tasks">
+      <Toolbar title="Tasks">
+        {title}
+        {tools}
+      </Toolbar>
+      <div className="view-body tb-page">
         {data.tasks && tasks.length > 0 && <ViewTabs tabs={tabs} lit={lit} onPick={pickTab} />}
         {filters.length > 0 && (
           <FilterBar
@@ -412,7 +416,7 @@ export function TasksPage({ project, slug }: { project: Project; slug: string })
             </div>
           )}
         >
-          <div className={`tb-body tb-${layout}`} data-shown={notCancelled}>
+          <div className={`tb-body tb-body-${layout}`} data-shown={notCancelled}>
             {body}
           </div>
         </ErrorBoundary>
@@ -429,6 +433,6 @@ export function TasksPage({ project, slug }: { project: Project; slug: string })
         <DisplayMenu style={menu.style} layout={layout} onLayout={setLayout} display={display} onDisplay={(d) => setDisplay(d)} onClose={() => setMenu(null)} />
       )}
       {dialog && <MoveDialogView dialog={dialog} projectId={project.id} meId={meId} members={members} onClose={() => setDialog(null)} />}
-    </PlaceView>
+    </section>
   );
 }
