@@ -6,6 +6,7 @@ import { STATUS_INFO, statusOf, type StatusIcon } from './project-rules.ts';
 import { taskActivitySentence } from '../tasks/model/sentences.ts';
 import { describePullWatch } from './describe-pull-watch.ts';
 import { describeRecordEvent } from './describe-record-event.ts';
+import { describeTaskView } from './describe-task-view.ts';
 
 export interface EventDescription {
   /** Ends with a full stop unless it already ends in ".", "?", "!" or "…". */
@@ -120,6 +121,7 @@ function describeFamily(event: Described): EventDescription | null {
   }
   if (event.kind === 'pull.watch') return describePullWatch(event.payload ?? {});
   if (/^(report|decision|memory)\./.test(event.kind)) return describeRecordEvent(event.kind, event.payload ?? {});
+  if (event.kind === 'task_view.changed') return describeTaskView(event.payload ?? {});
   return null;
 }
 
