@@ -1,5 +1,6 @@
 // The board: five state columns; a card dragged to another column asks for a move by the drop rules.
-import { memo, useCallback, useMemo, useState } from 'react';
+import type { TaskLookup } from './rules/task-record.ts';
+import { memo, useCallback, useMemo, useRef, useState } from 'react';
 import {
   type Announcements,
   DndContext,
@@ -27,7 +28,7 @@ import type { BoardTask } from './rules/task-record.ts';
 export interface BoardProps {
   columns: BoardColumn[];
   facts: ReadonlyMap<number, TaskFacts>;
-  byNumber: ReadonlyMap<number, BoardTask>;
+  byNumber: TaskLookup;
   meId: string;
   projectKey: string;
   display: TaskDisplay;
@@ -63,7 +64,7 @@ const columnKeys: KeyboardCoordinateGetter = (event, { context, currentCoordinat
 // The pointer decides where a pointer drag lands; a keyboard drag has no pointer, so the card's box does.
 const collision: CollisionDetection = (args) => (args.pointerCoordinates ? pointerWithin(args) : rectIntersection(args));
 
-const keyOf = (id: string | number | undefined, byNumber: ReadonlyMap<number, BoardTask>) => (typeof id === 'number' ? (byNumber.get(id)?.key ?? String(id)) : String(id));
+const keyOf = (id: string | number | undefined, byNumber: TaskLookup) => (typeof id === 'number' ? (byNumber.get(id)?.key ?? String(id)) : String(id));
 
 export function Board(p: BoardProps) {
   const sensors = useSensors(
@@ -83,15 +84,19 @@ export function Board(p: BoardProps) {
     },
     [onDrop],
   );
-  const announcements = useMemo<Announcements>(
-    () => ({
-      onDragStart: ({ active }) => `Picked up ${keyOf(active.id, byNumber)}. Arrow keys move it between columns; Space drops it, Escape puts it back.`,
-      onDragOver: ({ active, over }) => (over ? `${keyOf(active.id, byNumber)} is over ${COLUMN_NAMES[over.id as ColumnId]}.` : `${keyOf(active.id, byNumber)} is over no column.`),
-      onDragEnd: ({ active, over }) => (over ? `${keyOf(active.id, byNumber)} was dropped on ${COLUMN_NAMES[over.id as ColumnId]}.` : `${keyOf(active.id, byNumber)} was put back.`),
-      onDragCancel: ({ active }) => `${keyOf(active.id, byNumber)} was put back.`,
-    }),
-    [byNumber],
-  );
+  // Read through a ref, so a new list does not hand the drag context new settings.
+  const lookup = useRef(byNumber);
+  lookup.current = byNumber;
+  const accessibility = useMemo(() => {
+    const key = (id: string | number) => keyOf(id, lookup.current);
+    const announcements: Announcements = {
+      onDragStart: ({ active }) => `Picked up ${key(active.id)}. Arrow keys move it between columns; Space drops it, Escape puts it back.`,
+      onDragOver: ({ active, over }) => (over ? `${key(active.id)} is over ${COLUMN_NAMES[over.id as ColumnId]}.` : `${key(active.id)} is over no column.`),
+      onDragEnd: ({ active, over }) => (over ? `${key(active.id)} was dropped on ${COLUMN_NAMES[over.id as ColumnId]}.` : `${key(active.id)} was put back.`),
+      onDragCancel: ({ active }) => `${key(active.id)} was put back.`,
+    };
+    return { announcements, screenReaderInstructions: { draggable: 'Press Space to lift the card, arrow keys to move it between columns, Space to drop it, Enter to open it.' } };
+  }, []);
 
   return (
     <DndContext
@@ -100,11 +105,25 @@ export function Board(p: BoardProps) {
       onDragStart={start}
       onDragEnd={end}
       onDragCancel={() => setDragged(null)}
-      accessibility={{ announcements, screenReaderInstructions: { draggable: 'Press Space to lift the card, arrow keys to move it between columns, Space to drop it, Enter to open it.' } }}
+      accessibility={accessibility}
     >
       <div className="tb-board" role="list" aria-label="Board">
         {p.columns.map((c) => (
-          <Column key={c.id} column={c} dragged={dragged} {...p} />
+          <Column
+            key={c.id}
+            column={c}
+            dragged={dragged}
+            facts={p.facts}
+            byNumber={c.id === 'waiting' ? p.byNumber : undefined}
+            meId={p.meId}
+            projectKey={p.projectKey}
+            show={p.display.show}
+            today={p.today}
+            now={p.now}
+            onOpen={p.onOpen}
+            onAnswer={p.onAnswer}
+            onNewTask={p.onNewTask}
+          />
         ))}
       </div>
       <DragOverlay dropAnimation={null}>
@@ -121,7 +140,21 @@ export function Board(p: BoardProps) {
   );
 }
 
-type ColumnProps = BoardProps & { column: BoardColumn; dragged: BoardTask | null };
+interface ColumnProps {
+  column: BoardColumn;
+  dragged: BoardTask | null;
+  facts: ReadonlyMap<number, TaskFacts>;
+  /** Only the Waiting column's cards read other tasks. */
+  byNumber: TaskLookup | undefined;
+  meId: string;
+  projectKey: string;
+  show: TaskDisplay['show'];
+  today: string;
+  now: number;
+  onOpen: (task: BoardTask) => void;
+  onAnswer: (task: BoardTask) => void;
+  onNewTask: () => void;
+}
 
 const Column = memo(function Column({ column, dragged, ...p }: ColumnProps) {
   const { setNodeRef, isOver } = useDroppable({ id: column.id });
@@ -154,7 +187,7 @@ const Column = memo(function Column({ column, dragged, ...p }: ColumnProps) {
                 facts={factsFor(p.facts, item.number)}
                 meId={p.meId}
                 projectKey={p.projectKey}
-                show={p.display.show}
+                show={p.show}
                 today={p.today}
                 now={p.now}
                 byNumber={item.state === 'waiting' ? p.byNumber : undefined}

@@ -1,4 +1,5 @@
 // One card on the board: label and key, state mark, title, live line, what it waits on, counts and faces.
+import type { TaskLookup } from './rules/task-record.ts';
 import { memo } from 'react';
 import { useDraggable } from '@dnd-kit/core';
 import { Check, MessageSquare, TerminalSquare } from 'lucide-react';
@@ -20,7 +21,7 @@ export interface CardProps {
   /** The clock, to the minute. */
   now: number;
   /** Only waiting tasks get the list, so other cards skip drawing when it changes. */
-  byNumber?: ReadonlyMap<number, Pick<BoardTask, 'key' | 'state'>>;
+  byNumber?: TaskLookup;
   onOpen: (task: BoardTask) => void;
   onAnswer: (task: BoardTask) => void;
 }

@@ -1,4 +1,5 @@
 // The grouped list: one virtualised run of group headers and rows, folded per group.
+import type { TaskLookup } from './rules/task-record.ts';
 import { memo, useEffect, useMemo, useRef } from 'react';
 import { ChevronDown, ChevronRight } from 'lucide-react';
 import { VList, type VListHandle } from 'virtua';
@@ -15,7 +16,7 @@ export interface ListProps {
   folded: ReadonlySet<string>;
   onFold: (key: string) => void;
   facts: ReadonlyMap<number, TaskFacts>;
-  byNumber: ReadonlyMap<number, BoardTask>;
+  byNumber: TaskLookup;
   meId: string;
   projectKey: string;
   display: TaskDisplay;
@@ -100,7 +101,7 @@ interface RowProps {
   task: BoardTask;
   labelId?: string;
   facts: TaskFacts;
-  byNumber?: ReadonlyMap<number, Pick<BoardTask, 'key' | 'state'>>;
+  byNumber?: TaskLookup;
   meId: string;
   projectKey: string;
   show: TaskDisplay['show'];

@@ -21,16 +21,13 @@ import { DisplayMenu } from './DisplayMenu.tsx';
 import { FilterBar } from './FilterBar.tsx';
 import { FilterMenu } from './FilterMenu.tsx';
 import { MoveDialogView, type MoveDialog } from './MoveDialogs.tsx';
-import { boardColumns, type ColumnId, dropResult, MOVE_FAILED, NOTE_MS } from './rules/board.ts';
+import { type ColumnId, dropResult, MOVE_FAILED, NOTE_MS } from './rules/board.ts';
 import { readDisplay, writeDisplay } from './rules/display-store.ts';
 import type { TaskContext, TaskFilter } from './rules/filters.ts';
-import { groupTasks } from './rules/grouping.ts';
-import { keepColumns } from './rules/keep-columns.ts';
-import { orderTasks } from './rules/ordering.ts';
-import { shownTasks } from './rules/shown.ts';
 import type { BoardTask } from './rules/task-record.ts';
 import { canRename, litTab, type SavedView, VIEW_NAME_MAX, viewPill, viewTabs } from './rules/view-tabs.ts';
 import { TaskList } from './TaskList.tsx';
+import { useTaskPipeline } from './use-task-pipeline.ts';
 import { useTasksData } from './use-tasks-data.ts';
 import { ViewTabs } from './ViewTabs.tsx';
 import '../../../assets/styles/tasks-board.css';
@@ -113,23 +110,7 @@ export function TasksPage({ project, slug }: { project: Project; slug: string })
 
   const tasks = useMemo(() => data.tasks ?? [], [data.tasks]);
   const ctx = useMemo<TaskContext>(() => ({ meId, today, facts: data.facts }), [meId, today, data.facts]);
-  const byNumber = useMemo(() => new Map(tasks.map((t) => [t.number, t])), [tasks]);
-  const shown = useMemo(
-    () => orderTasks(shownTasks({ tasks, display, filters, search, ctx, now }), display),
-    // The minute clock only matters for the finished window; a new minute re-reads it.
-    [tasks, display, filters, search, ctx, now],
-  );
-  const heldColumns = useRef<ReturnType<typeof boardColumns> | null>(null);
-  const columns = useMemo(() => {
-    if (layout !== 'board') return [];
-    const next = keepColumns(heldColumns.current, boardColumns(shown, display));
-    heldColumns.current = next;
-    return next;
-  }, [layout, shown, display]);
-  const groups = useMemo(
-    () => (layout === 'list' ? groupTasks({ tasks: shown, display, ctx, labels: data.labels, members }) : []),
-    [layout, shown, display, ctx, data.labels, members],
-  );
+  const { shown, columns, groups, byNumber } = useTaskPipeline({ tasks, layout, display, filters, search, ctx, now, labels: data.labels, members });
   const tabs = useMemo(() => viewTabs(tasks, data.views, ctx), [tasks, data.views, ctx]);
   const lit = litTab(tabs, activeView, filters);
   const view = data.views.find((v) => v.id === activeView) ?? null;

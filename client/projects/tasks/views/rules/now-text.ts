@@ -1,4 +1,5 @@
 // The short texts of rows and cards: what is happening now, the due or lease text, the age.
+import type { TaskLookup } from './task-record.ts';
 import { firstName } from '../../../../core/format/people.ts';
 import { type TaskContext, waitsOnReader } from './filters.ts';
 import { dayDifference } from './grouping.ts';
@@ -14,7 +15,7 @@ function joinAnd(parts: readonly string[]): string {
 }
 
 /** "After <keys>": the needed tasks not completed yet, or all of them once every one is. */
-export function afterText(task: Pick<BoardTask, 'needs'>, byNumber: ReadonlyMap<number, Pick<BoardTask, 'key' | 'state'>>, projectKey: string): { text: string; left: number } {
+export function afterText(task: Pick<BoardTask, 'needs'>, byNumber: TaskLookup, projectKey: string): { text: string; left: number } {
   const open = task.needs.filter((n) => byNumber.get(n)?.state !== 'completed');
   const shown = open.length ? open : task.needs;
   const keys = shown.map((n) => byNumber.get(n)?.key ?? `${projectKey}-${n}`);
@@ -90,7 +91,7 @@ function liveLine(live: LiveSession, meId: string, card: boolean): string {
 export interface NowInput {
   task: BoardTask;
   ctx: Pick<TaskContext, 'meId' | 'facts'>;
-  byNumber: ReadonlyMap<number, Pick<BoardTask, 'key' | 'state'>>;
+  byNumber: TaskLookup;
   projectKey: string;
   now: number;
   /** Cards word a few lines differently. */

@@ -15,7 +15,8 @@ export function compareTasks(a: BoardTask, b: BoardTask, order: TaskOrder, ascen
     if (a.due_on === null && b.due_on !== null) return 1;
     if (a.due_on !== null && b.due_on !== null && a.due_on !== b.due_on) return d * byText(a.due_on, b.due_on);
   }
-  return d * byText(a.updated_at, b.updated_at);
+  // Ties fall to the number, so the order is the same however the list was built.
+  return d * (byText(a.updated_at, b.updated_at) || a.number - b.number);
 }
 
 export function orderTasks(tasks: readonly BoardTask[], display: Pick<TaskDisplay, 'order' | 'ascending'>): BoardTask[] {

@@ -102,3 +102,22 @@ export function taskPerson(task: Pick<BoardTask, 'state' | 'holder' | 'assignee'
       return task.assignee;
   }
 }
+
+/** Finds a task by number; a Map serves, and so does a light view over a list. */
+export interface TaskLookup {
+  get(number: number): Pick<BoardTask, 'key' | 'state'> | undefined;
+}
+
+/** A lookup over the list through an index of positions, shared while the positions stay the same. */
+export function lookupOver(tasks: readonly BoardTask[], index: ReadonlyMap<number, number>): TaskLookup {
+  return { get: (n) => {
+    const at = index.get(n);
+    return at === undefined ? undefined : tasks[at];
+  } };
+}
+
+export function positionsOf(tasks: readonly BoardTask[]): Map<number, number> {
+  const index = new Map<number, number>();
+  tasks.forEach((t, i) => index.set(t.number, i));
+  return index;
+}
