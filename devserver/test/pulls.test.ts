@@ -4,10 +4,12 @@ import path from 'node:path';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { keepBoth } from '../src/runner/pull-turn.ts';
 import { DEMO_EMAIL, startHarness, type Harness } from './helpers.ts';
-import { joinRunner, until, type TestRunner } from './runner-support.ts';
+import { joinRunner, until as untilSoon, type TestRunner } from './runner-support.ts';
 
 // Real runner, sockets and git: a busy machine needs more than the default few seconds.
-vi.setConfig({ testTimeout: 30_000, hookTimeout: 30_000 });
+vi.setConfig({ testTimeout: 90_000, hookTimeout: 30_000 });
+// Fix turns play on a real runner; a loaded machine takes its time.
+const until = <T>(what: string, probe: () => T | undefined | null | false) => untilSoon(what, probe, 30_000);
 
 let h: Harness;
 let ids: ReturnType<Harness['ids']>;
@@ -190,6 +192,26 @@ describe('the pull-request watch', () => {
     await dev(`${pull}/merge`);
     await stateIs(next, 'ended');
     expect(news(next).slice(-1)).toEqual([{ what: 'merged', by: null }]);
+  });
+
+  it('a session asked to open a draft pull request when done opens one and watches it', async () => {
+    const res = await as(robin).post(`/projects/${ids.storefront}/sessions`, {
+      prompt: 'Tidy the README\n\nWhen the work is done and the tests pass, commit it, push the branch and open a draft pull request that says what changed.',
+      machine_id: box.machineId,
+      agent: 'claude-code',
+      folder: box.repo,
+      environment: 'dev',
+      task_number: null,
+      audience: null,
+      attachments: [],
+    });
+    const id = res.body.id as string;
+    const ask = await until('the edit ask', () => updates(id).find((u) => u.type === 'permission_request'));
+    await as(robin).post(`/sessions/${id}/answer`, { request_id: ask.request_id, option_id: 'allow' });
+    await stateIs(id, 'idle');
+    expect(record(id).watch).toEqual({ number: 1, state: 'watching' });
+    expect((await as(robin).get(`/sessions/${id}/watch`)).body.watch).toMatchObject({ title: record(id).title, head_branch: record(id).branch });
+    expect(updates(id).some((u) => u.type === 'open_pull')).toBe(false);
   });
 
   it('a session without a pull request has no watch detail', async () => {

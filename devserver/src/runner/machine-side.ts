@@ -127,6 +127,12 @@ export function turnUpdate(store: StoreCore, machine: MachineRecord, sessionId: 
   if (!session || typeof raw !== 'object' || raw === null || Array.isArray(raw)) return;
   const u = raw as Record<string, unknown>;
   if (typeof u.type !== 'string') return;
+  if (u.type === 'open_pull') {
+    const title = typeof u.title === 'string' ? u.title.replace(/\s+/g, ' ').trim().slice(0, 200) : undefined;
+    const record = recordOf(session);
+    if (record.folder !== '' && record.branch_state === 'open') openPull(store, session, { title: title || undefined });
+    return;
+  }
   const composing = COMPOSER_UPDATES.has(u.type);
   if (!RUNNER_UPDATES.has(u.type) && !composing && !ASK_UPDATES.has(u.type)) return;
   if (composing && draftOf(store, session.project_id) === undefined) return;

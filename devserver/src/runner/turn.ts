@@ -228,6 +228,8 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
   t.send({ type: 'context_usage', used: 14000 + 9000 * t.number, size: 200000, cost: { amount: 0.04 * t.number, currency: 'USD' } });
   await say('agent_text', `Done. I changed the files on this branch and committed them; the changes are in the side panel.`);
   if (t.first) t.send({ type: 'follow_ups', questions: ['Add a test for this', 'Explain the change in a few lines'] });
+  // Asked to open a pull request when done: the branch is pushed and the code host opens one.
+  if (/open a (draft )?pull request/i.test(t.text)) t.send({ type: 'open_pull', title: t.title });
 }
 
 /** After a stopped turn, what it changed so far is kept on the branch. */
