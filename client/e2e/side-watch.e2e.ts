@@ -65,7 +65,7 @@ test('the side panel shows the branch; a pull request whose check fails is fixed
   const files = panel.getByRole('list', { name: 'Changed files' });
   await expect(files.getByRole('button')).toHaveCount(2);
   await expect(files.getByRole('button', { pressed: true })).toContainText('README.md');
-  await expect(panel.locator('.sp-diff-code .add').first()).toBeVisible();
+  await expect(panel.locator('.sp-diff')).toContainText('Make the checkout faster on phones');
   await expect(panel).toContainText('Who can open it');
   await expect(tabs.getByRole('tab', { name: 'Browser' })).toBeDisabled();
   await expect(panel.locator('.sp-branch')).toHaveText(/^dore\//);

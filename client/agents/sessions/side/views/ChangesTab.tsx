@@ -1,6 +1,7 @@
 // The branch's changed files, the chosen file's piece of the patch, and the last two commands.
 import { useMemo, useState } from 'react';
-import { Virtualizer } from 'virtua';
+import { useLook } from '../../../../core/frame/look.ts';
+import { FileDiff } from '../../../../core/ui/diff/index.tsx';
 import type { BranchChanges } from '../../fold/types.ts';
 import { addedText, firstFile, NO_CHANGES, NO_LINES, patchRows, removedText, splitPatch } from '../rules/changes.ts';
 import type { CommandView } from '../rules/terminal.ts';
@@ -11,10 +12,10 @@ export function ChangesTab({ changes, lastCommands }: { changes: BranchChanges |
   const [picked, setPicked] = useState<string | null>(null);
   const files = changes?.files ?? [];
   const shown = picked !== null && files.some((f) => f.path === picked) ? picked : firstFile(changes);
-  const rows = useMemo(() => {
-    const piece = shown === null ? undefined : pieces.get(shown);
-    return piece === undefined ? [] : patchRows(piece);
-  }, [pieces, shown]);
+  const dark = useLook().shown === 'dusk';
+  const piece = shown === null ? undefined : pieces.get(shown);
+  // A piece with no lines (a binary file, a bare rename) has nothing to draw.
+  const hasLines = useMemo(() => piece !== undefined && patchRows(piece).length > 0, [piece]);
   return (
     <div className="sp-changes">
       {files.length === 0 ? (
@@ -35,20 +36,7 @@ export function ChangesTab({ changes, lastCommands }: { changes: BranchChanges |
             ))}
           </ul>
           <div className="sp-diff" aria-label={shown ? `Changes of ${shown}` : undefined}>
-            {rows.length === 0 ? (
-              <p className="sp-empty">{NO_LINES}</p>
-            ) : (
-              <pre className="sp-diff-code">
-                <Virtualizer>
-                  {rows.map((row, i) => (
-                    <div key={i} className={row.sign === '+' ? 'add' : row.sign === '-' ? 'del' : row.sign === '@' ? 'hunk' : ''}>
-                      {row.sign !== '@' && <span className="sd-sign">{row.sign}</span>}
-                      {row.text || ' '}
-                    </div>
-                  ))}
-                </Virtualizer>
-              </pre>
-            )}
+            {!hasLines || piece === undefined ? <p className="sp-empty">{NO_LINES}</p> : <FileDiff key={shown} patch={piece} layout="unified" dark={dark} />}
           </div>
         </>
       )}
