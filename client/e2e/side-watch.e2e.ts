@@ -95,10 +95,16 @@ test('the side panel shows the branch; a pull request whose check fails is fixed
   await tabs.getByRole('tab', { name: /^Checks/ }).click();
   await expect(panel).toContainText('Checks show here once this branch has a pull request.');
 
-  // The code host opens one; the session watches it and its two checks wait.
-  await dev(account, '/pulls/open', { session_id: sessionId, title: 'Faster checkout' });
-  await expect(page.locator('.toolbar .pill')).toHaveText('Watching #1');
-  await expect(panel).toContainText('#1 Faster checkout');
+  // The owner asks for a pull request on the review page: the agent pushes, the code host opens it,
+  // and the session watches it while its two checks wait.
+  await page.getByRole('button', { name: 'Session menu' }).click();
+  await page.getByRole('menuitem', { name: /Review the changes/ }).click();
+  await page.getByRole('button', { name: 'Create pull request' }).click();
+  await page.goto(`${account.base}/w/${account.slug}/p/${project.key}/sessions/${sessionId}`);
+  await expect(page.locator('.toolbar .pill')).toHaveText('Watching #1', { timeout: 30_000 });
+  await expect.poll(async () => (await callAs<Loaded>(account, 'GET', `/v1/sessions/${sessionId}`)).session.state, { timeout: 30_000 }).toBe('idle');
+  await tabs.getByRole('tab', { name: /^Checks/ }).click();
+  await expect(panel).toContainText('#1 Make the checkout faster on phones');
   await expect(tabs.getByRole('tab', { name: /^Checks/ })).toHaveText('Checks2');
   await expect(panel.getByRole('list', { name: 'Checks' })).toContainText('buildqueued');
 
