@@ -176,18 +176,21 @@ describe('asks', () => {
     expect((await as(robin).get(`/sessions/${next}/secret-requests`)).body.requests[0]).toMatchObject({ id: second.request_id, state: 'ended' });
   });
 
-  it('makes the picked tasks of a proposed card and answers it once', async () => {
-    const id = await playedSession('Tidy the readme');
-    h.store.appendSessionEvent(id, {
-      update: { type: 'coordinator', card: { kind: 'proposed', id: 'c1', tasks: [{ title: 'Write the intro', note: '' }, { title: 'Add a licence', note: 'MIT' }], labels: [], because: null } },
-    });
-    expect((await as(robin).post(`/sessions/${id}/coordinator/answer`, { card: 'c1', picked: [5], start_sessions: false })).status).toBe(400);
-    const res = await as(robin).post(`/sessions/${id}/coordinator/answer`, { card: 'c1', picked: [1], start_sessions: false });
+  it('makes the picked tasks of a proposed card, starts their sessions when asked, and answers it once', async () => {
+    const id = await playedSession('Propose tasks for the readme');
+    const card = updates(id).find((u) => u?.type === 'coordinator')!.card;
+    expect(card).toMatchObject({ kind: 'proposed', tasks: [{ title: 'Write down what done looks like' }, { title: 'Make the change' }, { title: 'Add a test that fails without it' }] });
+    expect((await as(robin).post(`/sessions/${id}/coordinator/answer`, { card: card.id, picked: [5], start_sessions: false })).status).toBe(400);
+    const res = await as(robin).post(`/sessions/${id}/coordinator/answer`, { card: card.id, picked: [2, 0], start_sessions: true });
     expect(res.status, res.text).toBe(200);
-    const made = res.body.made[0];
-    expect(made).toMatchObject({ title: 'Add a licence', key: `STO-${made.number}`, session_id: null });
-    expect(taskByNumber(h.store, ids.storefront, made.number)!.title).toBe('Add a licence');
-    expect(updates(id).at(-1)).toEqual({ type: 'coordinator', card: { kind: 'answered', id: 'c1', made: res.body.made } });
-    expect((await as(robin).post(`/sessions/${id}/coordinator/answer`, { card: 'c1', picked: [0], start_sessions: false })).status).toBe(409);
+    expect(res.body.made.map((t: { title: string }) => t.title)).toEqual(['Add a test that fails without it', 'Write down what done looks like']);
+    for (const made of res.body.made) {
+      expect(made.key).toBe(`STO-${made.number}`);
+      expect(taskByNumber(h.store, ids.storefront, made.number)!.title).toBe(made.title);
+      // Each made task has a session of its own on the same machine, working on that task.
+      expect(record(made.session_id)).toMatchObject({ task: { number: made.number }, machine: { id: box.machineId } });
+    }
+    expect(updates(id).at(-1)).toEqual({ type: 'coordinator', card: { kind: 'answered', id: card.id, made: res.body.made } });
+    expect((await as(robin).post(`/sessions/${id}/coordinator/answer`, { card: card.id, picked: [0], start_sessions: false })).status).toBe(409);
   });
 });

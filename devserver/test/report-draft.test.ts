@@ -36,5 +36,11 @@ describe('report draft from the branch', () => {
     ['Tidy the readme', []],
     ['Make a decision on naming', ['proposed_decision']],
     ['Remember that we use tabs, then deploy with the secrets', ['proposed_memory', 'secrets_asked']],
+    ['Propose tasks for the checkout, and decide on names', ['coordinator', 'proposed_decision']],
   ])('asks for “%s”', (asked, types) => expect(asksFor(asked).map((a) => a.type)).toEqual(types));
+
+  it('numbers proposed cards by the turn, so a second turn asks anew', () => {
+    const ids = ['3', '4r1'].map((tag) => (asksFor('Split the work', tag)[0].card as { id: string }).id);
+    expect(ids).toEqual(['proposed-3', 'proposed-4r1']);
+  });
 });

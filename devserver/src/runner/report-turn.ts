@@ -48,9 +48,25 @@ export function draftReport(title: string, asked: string, changes: BranchChanges
   };
 }
 
-/** The asks a prompt calls for, in the order the agent raises them. */
-export function asksFor(asked: string): ({ type: string } & Record<string, unknown>)[] {
+/** The asks a prompt calls for, in the order the agent raises them; `tag` keeps card ids apart. */
+export function asksFor(asked: string, tag = '1'): ({ type: string } & Record<string, unknown>)[] {
   const out: ({ type: string } & Record<string, unknown>)[] = [];
+  if (/\bpropose tasks?\b|\bsplit (it|this|the work)\b/i.test(asked)) {
+    out.push({
+      type: 'coordinator',
+      card: {
+        kind: 'proposed',
+        id: `proposed-${tag}`,
+        tasks: [
+          { title: 'Write down what done looks like', note: 'One paragraph in the task, so anyone can pick it up.' },
+          { title: 'Make the change', note: '' },
+          { title: 'Add a test that fails without it', note: '' },
+        ],
+        labels: [[], [], [{ name: 'tests', color: '#5FC98C' }]],
+        because: null,
+      },
+    });
+  }
   if (/\bdecisions?\b|\bdecide\b/i.test(asked)) {
     out.push({ type: 'proposed_decision', text: `We do it this way from now on: ${asked}` });
   }

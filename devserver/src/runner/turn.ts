@@ -218,7 +218,7 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     const draft = draftReport(t.title, words, changes, [{ command: command.join(' '), code: result.code }]);
     if (draft) t.send(draft);
   }
-  for (const ask of asksFor(words)) t.send(ask);
+  for (const ask of asksFor(words, tag)) t.send(ask);
   // Whatever turn gets here finishes the checklist, also one that a stop or a lost machine cut short.
   plan([
     { content: 'Read how the project is laid out', status: 'completed' },
