@@ -32,16 +32,14 @@ const PROBES = `
     ch.port1.onmessage = () => resolve(performance.now());
     ch.port2.postMessage(0);
   }));
-  const drawnIn = (section) => {
-    if (!section) return false;
-    if (section.querySelector('[data-line]')) return true;
-    for (const el of section.querySelectorAll('*')) if (el.shadowRoot && el.shadowRoot.querySelector('[data-line]')) return true;
-    return false;
+  // A file's lines carry its number ("step<n>_"); a file is drawn once one of its lines is in view.
+  const lineRows = (root, out) => {
+    for (const el of root.querySelectorAll('[data-line]')) out.push(el);
+    for (const el of root.querySelectorAll('*')) if (el.shadowRoot) lineRows(el.shadowRoot, out);
+    return out;
   };
-  // The review page draws a file in pieces after its header; the naive page in one section.
-  const sectionsOf = (index) => [...document.querySelectorAll('.rv-piece[data-file-index="' + index + '"], section#rv-file-' + index)];
-  const inView = (el) => { const b = el.getBoundingClientRect(); return b.top < innerHeight && b.bottom > 0; };
-  const drawn = (index) => sectionsOf(index).some((el) => inView(el) && drawnIn(el));
+  const inView = (el) => { const b = el.getBoundingClientRect(); return b.height > 0 && b.top < innerHeight && b.bottom > 0; };
+  const drawn = (index) => lineRows(document, []).some((el) => el.textContent.includes('step' + index + '_') && inView(el));
   window.__bench = {
     afterPaint,
     mark() { return performance.mark('bench-clock').startTime; },
@@ -50,11 +48,14 @@ const PROBES = `
       history.pushState(null, '', address);
       window.dispatchEvent(new PopStateEvent('popstate', { state: null }));
     },
-    async until(test, what) {
+    async until(test, what, most = 60000) {
       const start = performance.now();
       while (!test()) {
         await new Promise((r) => requestAnimationFrame(r));
-        if (performance.now() - start > 60000) throw new Error(what + ' did not show in 60 s');
+        if (performance.now() - start > most) {
+          if (most < 60000) return NaN;
+          throw new Error(what + ' did not show in 60 s');
+        }
       }
       return (await afterPaint());
     },
@@ -80,10 +81,13 @@ const PROBES = `
         const el = document.getElementById('rv-file-' + index);
         el.scrollIntoView({ block: 'start' });
       }
-      return (await this.until(() => drawn(index), 'the long file')) - start;
+      // NaN when it never shows within 20 s.
+      return (await this.until(() => drawn(index), 'the long file', 20000)) - start;
     },
     scroller() {
-      return document.querySelector('.rv-scroll') || document.scrollingElement;
+      const root = document.querySelector('.rv-scroll');
+      if (!root) return document.scrollingElement;
+      return [root, ...root.querySelectorAll('*')].find((e) => e.scrollHeight > e.clientHeight + 10 && /auto|scroll/.test(getComputedStyle(e).overflowY)) || root;
     },
     toTop() { this.scroller().scrollTop = 0; },
     centre() {

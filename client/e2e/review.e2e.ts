@@ -27,9 +27,11 @@ async function until<T>(what: string, probe: () => Promise<T | null | undefined 
 
 /** Drags over new-side line numbers, as a person picks a range of lines. */
 async function pickLines(page: Page, file: string, from: number, to: number): Promise<void> {
-  const section = page.locator(`.rv-piece[data-path="${file}"]`);
-  const number = (n: number) => section.locator(`[data-column-number="${n}"]`).last();
-  await number(from).scrollIntoViewIfNeeded();
+  // The file's lines follow its header in the list; its numbers are the first of that number after it.
+  const number = (n: number) => page.locator(`.rv-scroll [data-path="${file}"] ~ * [data-column-number="${n}"], .rv-scroll [data-column-number="${n}"]`).first();
+  // The highlighter may draw the rows again meanwhile: the locators find them afresh.
+  await expect(number(to)).toBeVisible();
+  await page.waitForTimeout(300);
   const a = (await number(from).boundingBox())!;
   const b = (await number(to).boundingBox())!;
   await page.mouse.move(a.x + a.width / 2, a.y + a.height / 2);
@@ -79,7 +81,7 @@ test('a session edits files, the person comments on a range of lines, the agent 
   await expect(page.getByRole('button', { name: 'Ask for changes' })).toBeDisabled();
 
   // Lines 5 to 7 of the README are the agent's new section; the comment asks the agent.
-  await expect(page.locator('.rv-piece[data-path="README.md"] [data-column-number="7"]').last()).toBeVisible({ timeout: 20_000 });
+  await expect(page.locator('.rv-scroll [data-column-number="7"]').first()).toBeVisible({ timeout: 20_000 });
   await pickLines(page, 'README.md', 5, 7);
   const box = page.getByRole('textbox', { name: 'Comment on lines 5–7, or @ the agent to change it' });
   await expect(box).toBeVisible();

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { anchorOf } from './anchor.ts';
 import { askForChangesAction, conflictTexts, mergeAction, mergeForm, mergeMessage, mergeNote, mergeResult, mayThrowAway, pullRequestAction, readOutcome, throwAwayTexts, type BranchState } from './actions.ts';
-import { pieces } from './chunks.ts';
 import { hunkHeading, newSide, parsePatch } from './patch.ts';
 import { asksAgent, codeSpans, openCommentsText, readReview, resolvedSummary, threadsOf, writerOf } from './review.ts';
 import { checkLabel, checksBetween, foldEvent, noEvents, readSession, type ReviewSession } from './session.ts';
@@ -291,24 +290,3 @@ describe('what the review follows in the session', () => {
   });
 });
 
-describe('a long file in pieces', () => {
-  const long = ['diff --git a/big.ts b/big.ts', '--- a/big.ts', '+++ b/big.ts', '@@ -1,3 +1,6 @@', ' a', '-b', '+B', '+c', '+d', '+e', ' f', ''].join('\n');
-  const file = parsePatch(long)[0];
-
-  it('keeps a short file whole', () => {
-    expect(pieces(file, 50)).toEqual([{ patch: file.patch, newRange: [1, 6] }]);
-  });
-
-  it('cuts a long one into valid hunks that number on where the last stopped', () => {
-    const cut = pieces(file, 3);
-    expect(cut.map((p) => p.patch.split('\n').slice(3, -1))).toEqual([
-      ['@@ -1,2 +1,2 @@', ' a', '-b', '+B'],
-      ['@@ -2,0 +3,3 @@', '+c', '+d', '+e'],
-      ['@@ -3,1 +6,1 @@', ' f'],
-    ]);
-    expect(cut.map((p) => p.newRange)).toEqual([[1, 2], [3, 5], [6, 6]]);
-    // Each piece reads back as the same lines, numbered the same.
-    const again = cut.flatMap((p) => parsePatch(p.patch)[0].hunks[0].lines.map((l) => [l.kind, l.text, l.oldNo, l.newNo]));
-    expect(again).toEqual(file.hunks[0].lines.map((l) => [l.kind, l.text, l.oldNo, l.newNo]));
-  });
-});

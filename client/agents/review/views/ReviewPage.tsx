@@ -11,8 +11,7 @@ import { FrameState, PlaceView } from '../../../core/frame/PlaceView.tsx';
 import { AppLink } from '../../../core/routes/AppLink.tsx';
 import { routes } from '../../../core/routes/builders.ts';
 import { navigate } from '../../../core/routes/navigate.ts';
-import { VList, type VListHandle } from 'virtua';
-import { preloadDiff } from '../../../core/ui/diff/index.tsx';
+import { DiffList, preloadDiff, type DiffListHandle } from '../../../core/ui/diff/index.tsx';
 import { Menu } from '../../../core/ui/Menu.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { Segmented } from '../../../core/ui/Segmented.tsx';
@@ -30,8 +29,8 @@ import {
 import { parsePatch, totals } from '../model/patch.ts';
 import { asksAgent, isOpen, readReview, threadsOf, type Review, type Thread } from '../model/review.ts';
 import type { ReviewSession } from '../model/session.ts';
-import { itemsOf } from './file-items.ts';
-import { FileRow, type OpenBox, type RowContext } from './FileRows.tsx';
+import { FileHead } from './FileHead.tsx';
+import { listFiles, type OpenBox } from './list-files.tsx';
 import { FileTree } from './FileTree.tsx';
 import { MergeDialog } from './MergeDialog.tsx';
 import { ThrowAwayDialog } from './ThrowAwayDialog.tsx';
@@ -117,7 +116,7 @@ function LoadedReview({ slug, project, session, patch, drafts, review, setReview
   const [busy, setBusy] = useState(false);
   const [dialog, setDialog] = useState<'merge' | 'throw' | null>(null);
   const [menu, setMenu] = useState<HTMLElement | null>(null);
-  const list = useRef<VListHandle>(null);
+  const list = useRef<DiffListHandle>(null);
 
   const viewed = useMemo(() => {
     const set = new Set(review.viewed);
@@ -215,19 +214,28 @@ function LoadedReview({ slug, project, session, patch, drafts, review, setReview
   const select = (path: string) => {
     setSelected(path);
     setFolded((f) => {
+      if (!f.has(path)) return f;
       const next = new Set(f);
       next.delete(path);
       return next;
     });
-    const at = items.findIndex((i) => i.kind === 'head' && i.file.path === path);
-    if (at >= 0) requestAnimationFrame(() => list.current?.scrollToIndex(at, { align: 'start' }));
+    requestAnimationFrame(() => list.current?.scrollTo(path));
   };
 
-  const items = useMemo(() => itemsOf(files, folded, byPath), [files, folded, byPath]);
-  const cx: RowContext = useMemo(
-    () => ({ layout, dark, mayAsk: review.may_ask, agentName: agent, drafts, busy, actions: threadActions, viewed, box, onFold, onViewed, onBox: setBox, onComment }),
-    [layout, dark, review.may_ask, agent, drafts, busy, threadActions, viewed, box, onFold, onViewed, onComment],
+  const shown = useMemo(
+    () => listFiles(files, folded, viewed, byPath, { mayAsk: review.may_ask, agentName: agent, drafts, busy, actions: threadActions, box, onBox: setBox, onComment }),
+    [files, folded, viewed, byPath, review.may_ask, agent, drafts, busy, threadActions, box, onComment],
   );
+  const byName = useMemo(() => new Map(files.map((f) => [f.path, f])), [files]);
+  const header = useCallback(
+    (path: string) => {
+      const file = byName.get(path);
+      return file ? <FileHead file={file} folded={folded.has(path)} viewed={viewed.has(path)} onFold={onFold} onViewed={onViewed} /> : null;
+    },
+    [byName, folded, viewed, onFold, onViewed],
+  );
+  const openAt = useCallback((path: string, line: number) => setBox({ path, start: line, line }), []);
+  const openRange = useCallback((path: string, start: number, line: number) => setBox({ path, start, line }), []);
 
   const ask = askForChangesAction(session, meId, open, agent);
   const pull = pullRequestAction(session, meId, files.length, agent);
@@ -315,11 +323,7 @@ function LoadedReview({ slug, project, session, patch, drafts, review, setReview
         <div className="rv">
           <FileTree files={files} filter={filter} onFilter={setFilter} selected={selected} onSelect={select} viewed={viewed} open={open} checks={latestChecks} />
           <div className="rv-main">
-            <VList ref={list} className="rv-scroll" aria-label="Changes" role="region">
-              {items.map((item) => (
-                <FileRow key={item.key} item={item} cx={cx} />
-              ))}
-            </VList>
+            <DiffList ref={list} className="rv-scroll" files={shown} layout={layout} dark={dark} header={header} onLineNumber={openAt} onRange={openRange} />
           </div>
         </div>
       )}

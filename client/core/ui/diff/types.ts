@@ -18,3 +18,31 @@ export interface FileDiffProps {
   /** New-side lines from `start` to `end` were picked by dragging over their numbers. */
   onRange?: (start: number, end: number) => void;
 }
+
+/** One file of a list: its patch, whether it is folded, and what is drawn under its lines. */
+export interface DiffListFile {
+  id: string;
+  patch: string;
+  collapsed: boolean;
+  notes: DiffNote[];
+  /** Changes whenever the notes drawn change, so the file is drawn again. */
+  sig: string;
+}
+
+export interface DiffListProps {
+  files: DiffListFile[];
+  layout: 'unified' | 'split';
+  dark: boolean;
+  className?: string;
+  /** The file's header, drawn above its lines. */
+  header: (id: string) => ReactNode;
+  /** Its height in pixels (40 unless told). */
+  headerHeight?: number;
+  footer?: ReactNode;
+  onLineNumber: (id: string, line: number) => void;
+  onRange: (id: string, start: number, end: number) => void;
+}
+
+export interface DiffListHandle {
+  scrollTo: (id: string) => void;
+}
