@@ -165,8 +165,8 @@ export function BugData({ report, offset, onSeek }: { report: BugReport; offset:
           <dl className="bug-facts">
             <dt>Page</dt>
             <dd>
-              <a href={report.page_url} target="_blank" rel="noreferrer noopener">
-                {report.page_url}
+              <a href={/^https?:\/\//i.test(report.page_url) ? report.page_url : undefined} target="_blank" rel="noreferrer noopener">
+                <Masked text={report.page_url} />
               </a>
             </dd>
             <dt>Browser</dt>

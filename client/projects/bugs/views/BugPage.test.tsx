@@ -83,6 +83,21 @@ describe('bug page', () => {
     expect(screen.getByText('Opened')).toBeInTheDocument();
   });
 
+  it('links the tested page only when it is a web address, and shows its masked parts as marks', async () => {
+    for (const [page_url, href, shown] of [
+      ['https://shop.example.test/cart?t=********', 'https://shop.example.test/cart?t=********', 'https://shop.example.test/cart?t=masked'],
+      ['javascript:alert(1)', null, 'javascript:alert(1)'],
+    ] as const) {
+      fake.api.bugReport = vi.fn(async () => ({ ...wire, page_url, network: [] }));
+      render(<BugPage projectId="p1" taskNumber={7} onNotABug={vi.fn()} />);
+      fireEvent.click(await screen.findByRole('tab', { name: /Page/ }));
+      const link = document.querySelector('.bug-data .bug-facts a');
+      expect(link?.getAttribute('href') ?? null).toBe(href);
+      expect(link).toHaveTextContent(shown);
+      cleanup();
+    }
+  });
+
   it('starts a fix session with the prompt, the first shared folder and the task, without claiming it', async () => {
     const onNotABug = vi.fn();
     render(<BugPage projectId="p1" taskNumber={7} onNotABug={onNotABug} />);

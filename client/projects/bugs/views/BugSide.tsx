@@ -14,6 +14,7 @@ import type { Task, TaskMessage } from '../../tasks/model/index.ts';
 import { fixPrompt } from '../model/fix-prompt.ts';
 import type { BugReport } from '../model/report.ts';
 import { browserShort, withoutScheme } from '../model/words.ts';
+import { Masked } from './Masked.tsx';
 
 export interface SideLinks {
   task(number: number): string;
@@ -67,11 +68,13 @@ function ReportFacts({ report, links }: { report: BugReport; links: SideLinks })
           </>
         ) : null}
         <dt>Page</dt>
-        <dd className="bug-break">{withoutScheme(report.page_url)}</dd>
+        <dd className="bug-break">
+          <Masked text={withoutScheme(report.page_url)} />
+        </dd>
         <dt>Browser</dt>
         <dd>{browserShort(report.browser)}</dd>
         <dt>What happened</dt>
-        <dd className={report.what_happened.trim() ? 'bug-words' : 'bug-quiet'}>{report.what_happened.trim() ? report.what_happened : 'Nothing was written.'}</dd>
+        <dd className={report.what_happened.trim() ? 'bug-words' : 'bug-quiet'}>{report.what_happened.trim() ? <Masked text={report.what_happened} /> : 'Nothing was written.'}</dd>
       </dl>
     </section>
   );
