@@ -58,7 +58,7 @@ function NaiveView({ tasks, layout }: { tasks: BoardTask[]; layout: TaskLayout }
                 <div className="tb-card-head">{t.key}</div>
                 <div className="tb-card-title">{t.title}</div>
                 <div className="tb-card-line">{line(t)}</div>
-                <div className="tb-card-foot">{dueText(t, ctx.today, BENCH_NOW)?.text}</div>
+                <div className="tb-card-foot">{dueText(t, BENCH_NOW)?.text}</div>
               </div>
             ))}
           </section>
@@ -78,7 +78,7 @@ function NaiveView({ tasks, layout }: { tasks: BoardTask[]; layout: TaskLayout }
               <span>{t.labels[0]?.name}</span>
               <span>{factsFor(ctx.facts, t.number).sessions}</span>
               <span>{line(t)}</span>
-              <span>{dueText(t, ctx.today, BENCH_NOW)?.text ?? '—'}</span>
+              <span>{dueText(t, BENCH_NOW)?.text ?? '—'}</span>
               <span>{ageText(t.updated_at, BENCH_NOW)}</span>
             </div>
           ))}

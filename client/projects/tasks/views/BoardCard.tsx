@@ -35,7 +35,7 @@ export const BoardCard = memo(function BoardCard(p: CardProps) {
   const byNumber = p.byNumber ?? new Map();
   const line = nowText({ task, ctx, byNumber, projectKey: p.projectKey, now: p.now, card: true });
   const after = task.state === 'waiting' && task.needs.length ? afterText(task, byNumber, p.projectKey) : null;
-  const due = p.show.due && !finished ? dueText(task, p.today, p.now) : null;
+  const due = p.show.due && !finished ? dueText(task, p.now) : null;
   const label = p.show.label ? task.labels[0] : undefined;
   const head = [label ? label.name : null, p.show.number ? task.key : null].filter(Boolean);
   const blockedOnMe = task.state === 'blocked' && task.blocked_on?.id === meId;

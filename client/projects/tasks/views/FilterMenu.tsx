@@ -3,6 +3,7 @@ import { useMemo, useRef, useState, type CSSProperties } from 'react';
 import { Check, ChevronLeft } from 'lucide-react';
 import type { Person } from '../../../core/api/types.ts';
 import { Popover } from '../../../core/ui/Popover.tsx';
+import { DuePicker } from '../pickers/DuePicker.tsx';
 import { blockedOnReader, type Choice, DUE_CHOICES, FILTER_KINDS, type FilterKind, filterChoices, kindLabel, matching } from './rules/filter-choices.ts';
 import { type DueOp, setDue, type TaskContext, type TaskFilter, toggleValue, toggleWaiting, type ValueKey } from './rules/filters.ts';
 import type { BoardTask, TaskLabel } from './rules/task-record.ts';
@@ -60,6 +61,8 @@ export function FilterMenu(p: Props) {
   }, [kind, text, p.filters, p.tasks, p.ctx, p.members, p.labels]);
 
   const waitingOn = p.filters.some((f) => f.key === 'waiting');
+  const due = p.filters.find((f) => f.key === 'due');
+  const beforeDay = due?.key === 'due' && due.op === 'before' ? (due.day ?? null) : null;
   const waitingCount = blockedOnReader(p.tasks, p.ctx);
   return (
     <Popover label="Filter" kind="tb-filter" style={p.style} onClose={p.onClose}>
@@ -97,15 +100,12 @@ export function FilterMenu(p: Props) {
       )}
       {before ? (
         <div className="tb-filter-before">
-          <label className="label" htmlFor="tb-before">
-            Before a date
-          </label>
-          <input
-            id="tb-before"
-            className="inp"
-            type="date"
-            onChange={(e) => {
-              if (/^\d{4}-\d{2}-\d{2}$/.test(e.target.value)) p.onChange(setDue(p.filters, 'before', e.target.value));
+          <div className="label">Before a date</div>
+          <DuePicker
+            value={beforeDay}
+            now={Date.now()}
+            onPick={(day) => {
+              if (day) p.onChange(setDue(p.filters, 'before', day));
             }}
           />
         </div>

@@ -116,7 +116,7 @@ const Row = memo(function Row(p: RowProps) {
   const ctx = { meId: p.meId, facts: new Map([[task.number, p.facts]]) };
   const finished = isFinished(task.state);
   const label = (p.labelId && task.labels.find((l) => l.id === p.labelId)) || task.labels[0];
-  const due = finished ? null : dueText(task, p.today, p.now);
+  const due = finished ? null : dueText(task, p.now);
   const people = peopleOf(task, p.facts);
   return (
     <div

@@ -2,58 +2,20 @@
 import type { TaskLookup } from './task-record.ts';
 import { firstName } from '../../../../core/format/people.ts';
 import { type TaskContext, waitsOnReader } from './filters.ts';
-import { dayDifference } from './grouping.ts';
+import { afterText as afterKeys, dueOrLease, type DueText } from '../../model/index.ts';
 import { factsFor, type LiveSession } from './session-facts.ts';
 import { type BoardTask, isFinished } from './task-record.ts';
 
 const MINUTE = 60_000;
 
-/** "a", "a and b", "a, b and c". */
-function joinAnd(parts: readonly string[]): string {
-  if (parts.length <= 1) return parts.join('');
-  return `${parts.slice(0, -1).join(', ')} and ${parts[parts.length - 1]}`;
-}
-
-/** "After <keys>": the needed tasks not completed yet, or all of them once every one is. */
+/** "After <keys>" and how many needed tasks are left. */
 export function afterText(task: Pick<BoardTask, 'needs'>, byNumber: TaskLookup, projectKey: string): { text: string; left: number } {
-  const open = task.needs.filter((n) => byNumber.get(n)?.state !== 'completed');
-  const shown = open.length ? open : task.needs;
-  const keys = shown.map((n) => byNumber.get(n)?.key ?? `${projectKey}-${n}`);
-  return { text: `After ${joinAnd(keys)}`, left: open.length };
-}
-
-/** "lease ran out", "lease <m>m" or "lease <h>h <m>m". */
-export function leaseText(leaseEnd: string, now: number): string {
-  const minutes = Math.round((Date.parse(leaseEnd) - now) / MINUTE);
-  if (minutes <= 0) return 'lease ran out';
-  if (minutes >= 60) return `lease ${Math.floor(minutes / 60)}h ${minutes % 60}m`;
-  return `lease ${minutes}m`;
-}
-
-const monthDay = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', timeZone: 'UTC' });
-const weekday = new Intl.DateTimeFormat('en-US', { weekday: 'short', timeZone: 'UTC' });
-const fullDay = new Intl.DateTimeFormat('en-US', { weekday: 'long', month: 'long', day: 'numeric', timeZone: 'UTC' });
-
-export interface DueText {
-  text: string;
-  late: boolean;
-  tip: string;
+  const left = task.needs.filter((n) => byNumber.get(n)?.state !== 'completed').length;
+  return { text: afterKeys(task.needs, byNumber, projectKey) ?? '', left };
 }
 
 /** The due text of rows and cards; a claimed task shows its lease instead. */
-export function dueText(task: Pick<BoardTask, 'due_on' | 'state' | 'lease_expires_at'>, today: string, now: number): DueText | null {
-  if (task.due_on === null) return null;
-  if (task.state === 'claimed' && task.lease_expires_at) return { text: leaseText(task.lease_expires_at, now), late: false, tip: '' };
-  const at = Date.parse(`${task.due_on}T00:00:00Z`);
-  const diff = dayDifference(task.due_on, today);
-  const tip = `Due ${fullDay.format(at)}`;
-  if (diff < 0) return { text: monthDay.format(at), late: true, tip: 'Past its due date' };
-  if (diff === 0) return { text: 'Today', late: false, tip };
-  if (diff === 1) return { text: 'Tomorrow', late: false, tip };
-  if (diff <= 6) return { text: weekday.format(at), late: false, tip };
-  if (diff <= 13) return { text: 'Next week', late: false, tip };
-  return { text: monthDay.format(at), late: false, tip };
-}
+export const dueText = (task: Pick<BoardTask, 'due_on' | 'state' | 'lease_expires_at'>, now: number): DueText | null => dueOrLease(task, now);
 
 /** The time since the last change: "now", "<n> min", "<n> h", "<n> d", floored. */
 export function ageText(time: string, now: number): string {
