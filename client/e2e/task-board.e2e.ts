@@ -126,3 +126,53 @@ test('a view saved on the server is a tab that applies its layout and filters, o
   const views = await callAs<{ views: { name: string }[] }>(tess, 'GET', `/v1/projects/${project.id}/views`);
   expect(views.views.map((v) => v.name)).toEqual(['Held now']);
 });
+
+test('keys, the filter menu and search narrow the list; J, K and Enter open a task', async ({ page }) => {
+  test.setTimeout(90_000);
+  const base = test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!;
+  const tess = await makeAccount(base, 'Tess Marlow');
+  const project = await makeProject(tess, 'KEY', 'Keystone');
+  for (const title of ['Sort the inbox', 'Wire the alarms', 'Water the plants']) await callAs(tess, 'POST', `/v1/projects/${project.id}/tasks`, newTask(title));
+  await callAs(tess, 'POST', `/v1/projects/${project.id}/tasks/2/claim`, {});
+
+  await open(page, tess, `/w/${tess.slug}/p/KEY/tasks`);
+  await expect(page.getByRole('listitem', { name: 'Ready' })).toBeVisible();
+  // B switches to the list.
+  await page.locator('body').click({ position: { x: 5, y: 300 } });
+  await page.keyboard.press('b');
+  const table = page.getByRole('table', { name: 'Tasks' });
+  await expect(table.getByRole('button', { name: /^Claimed 1/ })).toBeVisible();
+
+  // F opens the filter menu; typing narrows the kinds and Enter opens the first; a value adds a filter.
+  await page.keyboard.press('f');
+  const menu = page.getByRole('dialog', { name: 'Filter' });
+  await menu.getByRole('textbox', { name: 'Filter by' }).fill('sta');
+  await menu.getByRole('textbox', { name: 'Filter by' }).press('Enter');
+  await menu.getByRole('option', { name: /^Claimed\s*1$/ }).click();
+  await page.keyboard.press('Escape');
+  const bar = page.getByRole('toolbar', { name: 'Filters' });
+  await expect(bar).toContainText('State');
+  await expect(bar).toContainText('1 of 3 tasks');
+  await expect(table.getByRole('row').filter({ hasText: 'Sort the inbox' })).toHaveCount(0);
+  await bar.getByRole('button', { name: 'is', exact: true }).click();
+  await expect(bar).toContainText('is not');
+  await expect(bar).toContainText('2 of 3 tasks');
+  await bar.getByRole('button', { name: 'Clear' }).click();
+
+  // Search with no match offers to clear.
+  await page.getByRole('searchbox', { name: 'Search tasks' }).fill('zebra');
+  await expect(page.getByRole('heading', { name: 'No task matches' })).toBeVisible();
+  await page.getByRole('button', { name: 'Clear filters' }).click();
+  await expect(page.getByRole('searchbox', { name: 'Search tasks' })).toHaveValue('');
+
+  // J and K move the selection down the rows; Enter opens the selected task.
+  await page.locator('body').click({ position: { x: 5, y: 300 } });
+  await page.keyboard.press('j');
+  await page.keyboard.press('j');
+  await page.keyboard.press('k');
+  const selected = table.locator('[aria-selected="true"]');
+  await expect(selected).toHaveCount(1);
+  const number = await selected.getAttribute('data-task');
+  await page.keyboard.press('Enter');
+  await expect(page).toHaveURL(new RegExp(`/p/KEY/tasks/${number}$`));
+});
