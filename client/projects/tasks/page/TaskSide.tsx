@@ -12,6 +12,7 @@ import { agentName } from '../../../agents/sessions/model/agents.ts';
 import { Avatar } from '../../people/Avatar.tsx';
 import { dueDistance, dueFull } from '../model/due.ts';
 import { LABEL_NOT_MADE } from '../pickers/LabelPicker.tsx';
+import { labelUses } from '../model/labels.ts';
 import { panelLeaseText } from '../model/lease.ts';
 import { keyOf, neededBy } from '../model/needs.ts';
 import { panelPerson } from '../model/people.ts';
@@ -59,8 +60,9 @@ export function TaskSide({ projectId, projectKey, slug, task, tasks, labels, ses
   const byNumber = new Map(tasks.map((t) => [t.number, t]));
   const needers = neededBy(task.number, tasks);
   const chosen = new Set(task.labels.map((l) => l.id));
-  const uses = new Map<string, number>();
-  for (const t of tasks) for (const l of t.labels) uses.set(l.id, (uses.get(l.id) ?? 0) + 1);
+  // The server counts a label's tasks; the project's list counts them where it does not say.
+  const counted = labelUses(tasks);
+  const uses = new Map(labels.map((l) => [l.id, l.tasks ?? counted.get(l.id) ?? 0]));
   const distance = task.due_on ? dueDistance(task.due_on, now) : null;
   const tray = sideTray(task, readerId);
   const open = (n: number) => navigate(routes.task(slug, projectKey, n));
