@@ -17,7 +17,7 @@ afterEach(async () => {
 type Record_ = { id: string; state: string; title: string };
 
 describe('following a session', () => {
-  it('reads the record again when the stream catches up after a break, and not on the first catch-up', async () => {
+  it('reads the record again when the stream catches up after a break, and not on a first catch-up that brings nothing', async () => {
     // What the server holds; a break lets it change with no "session" message to say so.
     let record: Record_ = { id: 's1', state: 'running', title: 'First' };
     let loads = 0;
@@ -53,6 +53,39 @@ describe('following a session', () => {
       ['idle', 'Renamed'],
     ]);
     expect(loads).toBe(2);
+    await settle();
+    expect(loads).toBe(2);
+    stop();
+  });
+
+  it('reads the record again when the first catch-up brings events from after the first read', async () => {
+    // The turn ends between the first read and the stream's start: its event is sent on catching up,
+    // the record's new state only by a read.
+    let record: Record_ = { id: 's1', state: 'running', title: 'T' };
+    let loads = 0;
+    server.onConnection = (c) => {
+      void c.hello.then(() => {
+        c.send({ type: 'event', event: { seq: 2, update: { type: 'agent_text', text: 'done' } } });
+        c.send({ type: 'caught_up' });
+      });
+    };
+    const records: Record_[] = [];
+    const stop = openSessionFollow<Record_>(
+      's1',
+      { onLoaded: (s) => records.push(s), onEvent: () => {}, onSession: (s) => records.push(s), onStatus: () => {} },
+      {
+        WebSocket,
+        address: server.address,
+        load: async (id) => {
+          loads++;
+          const answer = { session: { ...record }, events: loads === 1 ? [{ seq: 1, update: { type: 'prompt', text: 'hi' } }] : [] };
+          record = { id, state: 'idle', title: 'T' };
+          return answer;
+        },
+      },
+    );
+    await until(() => records.length === 2, 'the record read again');
+    expect(records.map((r) => r.state)).toEqual(['running', 'idle']);
     await settle();
     expect(loads).toBe(2);
     stop();

@@ -63,8 +63,11 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
   let stopStream: (() => void) | null = null;
   let lastSeq = 0;
   // The stream brings back the events missed during a break, but not the record: the state, name,
-  // audience or end that changed meanwhile are read again once it has caught up.
+  // audience or end that changed meanwhile are read again once it has caught up. The time between
+  // the first read and the stream's start is such a break when the stream brings events from it.
   let broken = false;
+  let firstCatchUp = true;
+  let caughtUpEvents = 0;
   let recordMessages = 0;
   const reread = () => {
     const before = recordMessages;
@@ -93,6 +96,7 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
           onEvent: (event) => {
             if (stopped || event.seq <= lastSeq) return;
             lastSeq = event.seq;
+            if (firstCatchUp) caughtUpEvents++;
             handlers.onEvent(event);
           },
           onSession: (session) => {
@@ -103,6 +107,10 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
             if (stopped) return;
             handlers.onStatus(status);
             if (status === 'reconnecting') broken = true;
+            if (status === 'live' && firstCatchUp) {
+              firstCatchUp = false;
+              if (caughtUpEvents > 0) broken = true;
+            }
             if (status === 'live' && broken) {
               broken = false;
               reread();

@@ -55,29 +55,7 @@ export function useAgentDraft(projectId: string, title: string): AgentDraft {
   const button = draftButtonState(title, machines, pick?.machine ?? null, agentName);
   const [run, setRun] = useState<DraftRun | null>(null);
   const stream = useSessionStream<{ state?: string }>(run?.sessionId ?? null);
-  // A state change between the first read and the stream's start reaches no one: read the record
-  // once more when the stream is live. A record the stream pushes afterwards wins.
-  const [reread, setReread] = useState<{ run: DraftRun; over: unknown; state: string } | null>(null);
-  const live = stream.status === 'live' && !!run?.sessionId;
-  const heldSession = useRef(stream.session);
-  heldSession.current = stream.session;
-  useEffect(() => {
-    const id = run?.sessionId;
-    if (!live || !run || !id) return;
-    let current = true;
-    const over = heldSession.current;
-    api.session(id, 0).then(
-      (answer) => {
-        const state = (answer.session as { state?: unknown } | undefined)?.state;
-        if (current && typeof state === 'string') setReread({ run, over, state });
-      },
-      () => undefined,
-    );
-    return () => {
-      current = false;
-    };
-  }, [live, run]);
-  const state = reread && reread.run === run && reread.over === stream.session ? reread.state : (stream.session?.state ?? null);
+  const state = stream.session?.state ?? null;
   const phase: DraftPhase | null = !run
     ? null
     : run.startError
