@@ -64,10 +64,12 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
   let lastSeq = 0;
   // The stream brings back the events missed during a break, but not the record: the state, name,
   // audience or end that changed meanwhile are read again once it has caught up. The time between
-  // the first read and the stream's start is such a break when the stream brings events from it.
+  // the first read and the stream's start is such a break when the stream brings events from it
+  // and no record with them.
   let broken = false;
   let firstCatchUp = true;
-  let caughtUpEvents = 0;
+  let gapEvents = false;
+  let gapRecord = false;
   let recordMessages = 0;
   const reread = () => {
     const before = recordMessages;
@@ -96,11 +98,13 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
           onEvent: (event) => {
             if (stopped || event.seq <= lastSeq) return;
             lastSeq = event.seq;
-            if (firstCatchUp) caughtUpEvents++;
+            if (firstCatchUp) gapEvents = true;
             handlers.onEvent(event);
           },
           onSession: (session) => {
             recordMessages++;
+            // A record pushed while catching up is newer than anything the gap held.
+            if (firstCatchUp) gapRecord = true;
             if (!stopped) handlers.onSession(session);
           },
           onStatus: (status) => {
@@ -109,7 +113,7 @@ export function openSessionFollow<SessionRecord = Record<string, unknown>>(
             if (status === 'reconnecting') broken = true;
             if (status === 'live' && firstCatchUp) {
               firstCatchUp = false;
-              if (caughtUpEvents > 0) broken = true;
+              if (gapEvents && !gapRecord) broken = true;
             }
             if (status === 'live' && broken) {
               broken = false;

@@ -269,25 +269,6 @@ describe('drafting with the agent', () => {
     expect(fake.api.endSession).toHaveBeenCalledWith('s1');
   });
 
-  it('reads the record once more when the stream is live, so a turn that ended before it is not missed', async () => {
-    fake.stream.session = { state: 'running' };
-    fake.stream.events = [
-      { seq: 1, update: { type: 'prompt', text: 'x' } },
-      { seq: 2, created_at: '2026-12-18T10:00:00Z', update: { type: 'agent_text', text: 'Done already' } },
-    ];
-    fake.api.session = vi.fn(async () => ({ session: { state: 'idle' }, events: [] }));
-    open({ title: 'Fix it' });
-    const button = screen.getByRole('button', { name: 'Draft with your agent' });
-    await waitFor(() => expect(button).toHaveAttribute('aria-disabled', 'false'));
-    await act(async () => fireEvent.click(button));
-    expect(await screen.findByText('wrote this from the title')).toBeInTheDocument();
-    expect(fake.api.session).toHaveBeenCalledWith('s1', 0);
-    // A record the stream pushes afterwards wins over what was read.
-    fake.stream.session = { state: 'running' };
-    fireEvent.change(title(), { target: { value: 'Fix it now' } });
-    expect(await screen.findByText('is writing')).toBeInTheDocument();
-  });
-
   it('over the reader’s words offers Replace yours with Undo, and Add below yours', async () => {
     open({ title: 'Fix it', description: 'My words' });
     const button = screen.getByRole('button', { name: 'Draft with your agent' });
