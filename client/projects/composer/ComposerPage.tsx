@@ -3,11 +3,12 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import '../../assets/styles/composer.css';
 import { homeAgentPick, buildStartRequest } from '../../agents/composer/rules/index.ts';
+import { AgentPickSelect } from '../../agents/composer/views/AgentPickSelect.tsx';
 import { useMachines } from '../../agents/machines/views/use-machines.ts';
 import { api } from '../../core/api/catalogue.ts';
 import type { Project } from '../../core/api/types.ts';
 import type { PlaceProps } from '../../core/frame/place-registry.ts';
-import { homeAgent, setHomeAgent } from '../../core/prefs/local-choices.ts';
+import { homeAgent } from '../../core/prefs/local-choices.ts';
 import { prefs } from '../../core/prefs/preferences.ts';
 import { signal } from '../../core/prefs/signals.ts';
 import { navigate } from '../../core/routes/navigate.ts';
@@ -29,7 +30,6 @@ function StartTalk({ idea, machines, projectId, onStarted }: { idea: string; mac
   const pick = machines ? homeAgentPick(machines, choice, prefs.sessionMachine()) : null;
   const refused = machines === null ? null : talkRefusal(pick?.machine ?? null, pick?.agentId ?? null);
   const agentName = pick ? (pick.machine.agents.find((a) => a.id === pick.agentId)?.name ?? pick.agentId) : 'Your agent';
-  const pairs = (machines ?? []).flatMap((m) => m.agents.map((a) => ({ value: `${m.id}|${a.id}`, label: `${a.name ?? a.id} on ${m.name}${m.online ? '' : ' (offline)'}`, machineId: m.id, agentId: a.id })));
   const start = () => {
     if (!pick || refused || busy) return;
     setBusy(true);
@@ -75,26 +75,9 @@ function StartTalk({ idea, machines, projectId, onStarted }: { idea: string; mac
         <div className="cmp-box-foot">
           {machines === null ? (
             <span className="cmp-quiet">Reading your machines</span>
-          ) : pairs.length > 0 ? (
-            <select
-              className="inp cmp-pick"
-              aria-label="Agent"
-              value={pick ? `${pick.machine.id}|${pick.agentId}` : ''}
-              onChange={(e) => {
-                const p = pairs.find((x) => x.value === e.target.value);
-                if (!p) return;
-                const next = { machineId: p.machineId, agentId: p.agentId };
-                setHomeAgent(next);
-                setChoice(next);
-              }}
-            >
-              {pairs.map((p) => (
-                <option key={p.value} value={p.value}>
-                  {p.label}
-                </option>
-              ))}
-            </select>
-          ) : null}
+          ) : (
+            <AgentPickSelect machines={machines} pick={pick} onPick={setChoice} className="inp cmp-pick" />
+          )}
           <button type="button" className="btn pri" disabled={busy || !!refused || machines === null} title={refused ?? undefined} onClick={start}>
             Start the talk
           </button>

@@ -1,12 +1,13 @@
 // The bug page's side panel: the report at a glance, "Fix it" (a session on the bug), and comments.
 import { useState } from 'react';
 import { buildStartRequest, homeAgentPick, starterRefusal, START_FAILED } from '../../../agents/composer/rules/index.ts';
+import { AgentPickSelect } from '../../../agents/composer/views/AgentPickSelect.tsx';
 import { useMachines } from '../../../agents/machines/views/use-machines.ts';
 import { messageOf } from '../../../core/account/use-load.ts';
 import { api } from '../../../core/api/catalogue.ts';
 import { firstName } from '../../../core/format/people.ts';
 import { relativeTime } from '../../../core/format/time.ts';
-import { homeAgent, setHomeAgent } from '../../../core/prefs/local-choices.ts';
+import { homeAgent } from '../../../core/prefs/local-choices.ts';
 import { prefs } from '../../../core/prefs/preferences.ts';
 import { followInAppLink } from '../../../core/routes/navigate.ts';
 import { Markdown } from '../../../core/ui/Markdown.tsx';
@@ -88,9 +89,6 @@ function FixIt({ projectId, task, report, onStarted }: { projectId: string; task
   const [error, setError] = useState<string | null>(null);
   const pick = machines ? homeAgentPick(machines, choice, prefs.sessionMachine()) : null;
   const refused = machines === null ? null : starterRefusal(machines, pick?.machine ?? null, pick?.agentId ?? null, 'task');
-  const pairs = (machines ?? []).flatMap((m) =>
-    m.agents.map((a) => ({ value: `${m.id}|${a.id}`, label: `${a.name ?? a.id} on ${m.name}${m.online ? '' : ' (offline)'}`, machineId: m.id, agentId: a.id })),
-  );
 
   const start = () => {
     if (!pick || refused || busy) return;
@@ -121,26 +119,9 @@ function FixIt({ projectId, task, report, onStarted }: { projectId: string; task
       <h3>Fix it</h3>
       {machines === null ? (
         <p className="bug-quiet">Reading your machines</p>
-      ) : pairs.length > 0 ? (
-        <select
-          className="inp"
-          aria-label="Agent"
-          value={pick ? `${pick.machine.id}|${pick.agentId}` : ''}
-          onChange={(e) => {
-            const p = pairs.find((x) => x.value === e.target.value);
-            if (!p) return;
-            const next = { machineId: p.machineId, agentId: p.agentId };
-            setHomeAgent(next);
-            setChoice(next);
-          }}
-        >
-          {pairs.map((p) => (
-            <option key={p.value} value={p.value}>
-              {p.label}
-            </option>
-          ))}
-        </select>
-      ) : null}
+      ) : (
+        <AgentPickSelect machines={machines} pick={pick} onPick={setChoice} />
+      )}
       <label className="bug-switch">
         <input type="checkbox" role="switch" checked={check} onChange={(e) => setCheck(e.target.checked)} /> Check the fix in my browser
       </label>
