@@ -50,9 +50,15 @@ export function SessionProvider({ started, children }: { started?: SessionStore;
 
   useEffect(() => {
     if (snapshot.status === 'signed-out') {
-      const move = signedOutMove(location.pathname, location.search);
-      if (move.remember) rememberAfterSignIn(move.remember);
-      if (move.toSignIn) replaceAddress(SIGN_IN_PATH);
+      const moveOut = () => {
+        const move = signedOutMove(location.pathname, location.search);
+        if (move.remember) rememberAfterSignIn(move.remember);
+        if (move.toSignIn) replaceAddress(SIGN_IN_PATH);
+      };
+      moveOut();
+      // An address opened while signed out (back, forward, a link) goes the same way.
+      addEventListener('popstate', moveOut);
+      return () => removeEventListener('popstate', moveOut);
     } else if (snapshot.status === 'signed-in') {
       const back = takeAfterSignIn();
       if (back) replaceAddress(back);

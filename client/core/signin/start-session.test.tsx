@@ -41,3 +41,16 @@ describe('startSession', () => {
     expect(fetch).not.toHaveBeenCalled();
   });
 });
+
+describe('SessionProvider while signed out', () => {
+  it('moves an app address opened later (back, forward, a link) to the sign-in address', async () => {
+    const { render } = await import('@testing-library/react');
+    const { SessionProvider } = await import('./SessionProvider.tsx');
+    history.replaceState(null, '', '/sign-in');
+    const view = render(<SessionProvider started={startSession()} />);
+    history.pushState(null, '', '/w/acme/settings/passkeys');
+    dispatchEvent(new PopStateEvent('popstate'));
+    expect(location.pathname).toBe('/sign-in');
+    view.unmount();
+  });
+});

@@ -29,19 +29,25 @@ export function useReview(sessionId: string): ReviewData {
   useEffect(() => {
     let folded = noEvents();
     let asked = 0;
+    let shown = 0;
     let stopped = false;
-    // Only the newest read counts: an older answer arriving late is dropped.
+    // An answer older than the one shown is dropped; a newer one replaces it.
     const read = () => {
       const mine = ++asked;
       api.review(sessionId).then(
         (answer) => {
-          if (!stopped && mine === asked) setReview(readReview(answer));
+          if (stopped || mine < shown) return;
+          shown = mine;
+          setReview(readReview(answer));
         },
         () => {
           if (!stopped && mine === asked) setFailed((f) => f ?? REVIEW_FAILED);
         },
       );
     };
+    // The first read does not wait for the session, so the page can draw as soon as both are in; the
+    // read after the session's events is the one that counts.
+    read();
     const stop = openSessionFollow(sessionId, {
       onLoaded: (record, list) => {
         folded = list.reduce(foldEvent, noEvents());
