@@ -2,7 +2,7 @@
 // report from the branch; the owner saves the decision, edits and posts the report, which finishes the
 // task and shows on the report page, the task's handover and the project's Home.
 import { expect, test, type Page } from '@playwright/test';
-import { callAs, makeAccount, makeProject, type Account } from './support/account.ts';
+import { callAs, inBothLooks, makeAccount, makeProject, openAs, type Account } from './support/account.ts';
 import { startRunner, type TestRunner } from './support/runner.ts';
 
 let runner: TestRunner | null = null;
@@ -11,18 +11,7 @@ test.afterEach(async () => {
   runner = null;
 });
 
-async function signIn(page: Page, account: Account, address: string): Promise<void> {
-  await page.goto(`${account.base}/sign-in`);
-  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
-  await page.goto(account.base + address);
-}
 
-async function look(page: Page, name: string): Promise<void> {
-  for (const theme of ['dusk', 'frost']) {
-    await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-    await page.screenshot({ path: test.info().outputPath(`${name}-${theme}.png`), fullPage: false });
-  }
-}
 
 test('a report is drafted, edited, posted, and shows on the report page, the task and the Home', async ({ page }) => {
   test.setTimeout(120_000);
@@ -52,7 +41,7 @@ test('a report is drafted, edited, posted, and shows on the report page, the tas
     attachments: [],
   });
 
-  await signIn(page, account, `/w/${account.slug}/p/SHOP/sessions/${session.id}`);
+  await openAs(page, account, `/w/${account.slug}/p/SHOP/sessions/${session.id}`);
   // The agent asks before it edits; the owner holds to allow it.
   const allow = page.getByRole('button', { name: 'Allow', exact: true });
   await expect(allow).toBeVisible({ timeout: 30_000 });
@@ -70,7 +59,7 @@ test('a report is drafted, edited, posted, and shows on the report page, the tas
   await expect(card).toContainText('2 files');
   const decision = page.getByRole('group', { name: 'Save this as a decision?' });
   await expect(decision).toContainText('Every agent in Storefront will be told it');
-  await look(page, 'session-cards');
+  await inBothLooks(page, 'session-cards');
 
   await decision.getByRole('button', { name: 'Save decision' }).click();
   await expect(page.getByText(/^Saved to Storefront as a decision: We do it this way from now on/)).toBeVisible();
@@ -95,7 +84,7 @@ test('a report is drafted, edited, posted, and shows on the report page, the tas
   await expect(page.getByText('Finished', { exact: true })).toBeVisible();
   await expect(page.locator('.report-stat').filter({ hasText: 'Files changed' })).toContainText('2');
   await expect(page.locator('.report-stat').filter({ hasText: 'Checks' })).toContainText('git status --short');
-  await look(page, 'report-page');
+  await inBothLooks(page, 'report-page');
 
   // The task's page shows what it handed over.
   await page.goto(`${account.base}/w/${account.slug}/p/SHOP/tasks/1`);
@@ -105,7 +94,7 @@ test('a report is drafted, edited, posted, and shows on the report page, the tas
   await expect(handover).toContainText('1 passed · git status --short');
   await expect(handover).toContainText('We do it this way from now on');
   await expect(handover).toContainText('A task is done when its report is posted. The change stays on its branch until someone merges it.');
-  await look(page, 'handover');
+  await inBothLooks(page, 'handover');
 
   // The project's Home counts it among what agents finished this week.
   await page.goto(`${account.base}/w/${account.slug}/p/SHOP/home`);

@@ -2,7 +2,7 @@
 // blocks it on a teammate who answers from their own browser, comments, and starts a session on it
 // that then shows on the task's Sessions tab.
 import { expect, test, type Browser, type Page } from '@playwright/test';
-import { callAs, makeAccount, makeProject, type Account } from './support/account.ts';
+import { callAs, inBothLooks, makeAccount, makeProject, openAs, type Account } from './support/account.ts';
 import { startRunner, type TestRunner } from './support/runner.ts';
 
 let runner: TestRunner | null = null;
@@ -11,23 +11,12 @@ test.afterEach(async () => {
   runner = null;
 });
 
-async function open(page: Page, account: Account, address: string): Promise<void> {
-  await page.goto(`${account.base}/sign-in`);
-  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
-  await page.goto(account.base + address);
-}
 
-async function look(page: Page, name: string): Promise<void> {
-  for (const theme of ['dusk', 'frost']) {
-    await page.evaluate((t) => document.documentElement.setAttribute('data-look', t), theme);
-    await page.screenshot({ path: test.info().outputPath(`${name}-${theme}.png`) });
-  }
-}
 
 async function asTeammate(browser: Browser, account: Account, address: string): Promise<Page> {
   const context = await browser.newContext();
   const page = await context.newPage();
-  await open(page, account, address);
+  await openAs(page, account, address);
   return page;
 }
 
@@ -51,7 +40,7 @@ test('claim, block on a teammate who answers, comment, and start a session that 
   });
   const address = `/w/${tess.slug}/p/MAIL/tasks/1`;
 
-  await open(page, tess, address);
+  await openAs(page, tess, address);
   await expect(page.getByRole('heading', { name: 'Move the mailer to the new relay' })).toBeVisible();
   const aside = page.getByRole('complementary', { name: 'About the task' });
   await expect(aside.getByText('Anyone', { exact: true })).toBeVisible();
@@ -77,7 +66,7 @@ test('claim, block on a teammate who answers, comment, and start a session that 
   await expect(box).toContainText('Keep the old relay for a week, or switch it off?');
   await expect(box).toContainText('Tess gets it back with a fresh lease.');
   await expect(box.getByRole('button', { name: 'Unblock' })).toBeVisible();
-  await look(page, 'task-blocked');
+  await inBothLooks(page, 'task-blocked');
 
   // Bob answers from his own browser.
   const them = await asTeammate(browser, bob, address);
@@ -114,5 +103,5 @@ test('claim, block on a teammate who answers, comment, and start a session that 
   const sessions = page.getByRole('region', { name: 'Sessions on MAIL-1' });
   await expect(sessions.getByRole('listitem')).toHaveCount(1);
   await expect(page.getByRole('tab', { name: /Sessions/ })).toContainText('1');
-  await look(page, 'task-sessions');
+  await inBothLooks(page, 'task-sessions');
 });

@@ -151,3 +151,13 @@ export function makeClientDir(): { dir: string; remove(): void } {
   writeFileSync(path.join(dir, 'logo.png'), Buffer.from([0x89, 0x50, 0x4e, 0x47]));
   return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
 }
+
+/** A fresh project open to the workspace, made by the given person; its key names it too. */
+export async function makeProject(h: Harness, token: string, name: string, key: string): Promise<{ id: string; key: string }> {
+  const res = await h.call('POST', `/v1/workspaces/${h.ids().workspace}/projects`, {
+    token,
+    body: { name, key, color: '#8e4ec6', goal: null, repository: null, open_to_workspace: true },
+  });
+  if (res.status !== 201) throw new Error(`the project was not made: ${res.status} ${res.text}`);
+  return res.body;
+}

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { startHarness, type Harness } from './helpers.ts';
+import { makeProject, startHarness, type Harness } from './helpers.ts';
 
 // What goes with tasks over a real socket: files and pictures, saved views, notes, bug reports and
 // their recordings, and pages linked to tasks.
@@ -17,11 +17,7 @@ beforeAll(async () => {
 afterAll(() => h.close());
 beforeEach(async () => {
   made++;
-  const res = await h.call('POST', `/v1/workspaces/${ids.workspace}/projects`, {
-    token: tokens.maya,
-    body: { name: `Files ${made}`, key: `FL${made}`, color: '#8e4ec6', goal: null, repository: null, open_to_workspace: true },
-  });
-  project = res.body;
+  project = await makeProject(h, tokens.maya, `Files ${made}`, `FL${made}`);
 });
 
 const as = (who: string) => ({ token: tokens[who] });

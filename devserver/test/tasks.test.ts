@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { insertMachine, type MachineRecord } from '../src/store/machines.ts';
 import { LEASE_MS } from '../src/store/tasks.ts';
-import { startHarness, type Harness } from './helpers.ts';
+import { makeProject, startHarness, type Harness } from './helpers.ts';
 
 // Tasks over a real socket: numbering, every action and its refusals, leases on the server's clock,
 // needs and the Waiting rule, and who may do what.
@@ -20,12 +20,7 @@ afterAll(() => h.close());
 
 beforeEach(async () => {
   made++;
-  const res = await h.call('POST', `/v1/workspaces/${ids.workspace}/projects`, {
-    token: tokens.maya,
-    body: { name: `Lab ${made}`, key: `LB${made}`, color: '#8e4ec6', goal: null, repository: null, open_to_workspace: true },
-  });
-  expect(res.status, res.text).toBe(201);
-  project = res.body;
+  project = await makeProject(h, tokens.maya, `Lab ${made}`, `LB${made}`);
 });
 
 const as = (who: string) => ({ token: tokens[who] });

@@ -1,6 +1,6 @@
 // Accounts for the account settings tests: each test makes its own person, so tests running side by
 // side do not see each other's changes.
-import type { Page } from '@playwright/test';
+import { test, type Page } from '@playwright/test';
 import { api, signUp, waitForMail } from './devserver.ts';
 
 export interface Account {
@@ -65,4 +65,19 @@ export async function openSettings(page: Page, account: Account, settingsPage: s
 /** The code of the newest mail to the account that carries one. */
 export async function newestCode(account: Account): Promise<string> {
   return waitForMail(account.email, 'code', (mails) => mails.filter((m) => m.code).at(-1)?.code, account.base);
+}
+
+/** Opens an address of the app as the account, its token stored as sign-in leaves it. */
+export async function openAs(page: Page, account: Account, address: string): Promise<void> {
+  await page.goto(`${account.base}/sign-in`);
+  await page.evaluate((token) => localStorage.setItem('dovrel.token', token), account.token);
+  await page.goto(account.base + address);
+}
+
+/** Screenshots of the page in both looks, kept with the test's output. */
+export async function inBothLooks(page: Page, name: string): Promise<void> {
+  for (const look of ['dusk', 'frost']) {
+    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
+    await page.screenshot({ path: test.info().outputPath(`${name}-${look}.png`) });
+  }
 }

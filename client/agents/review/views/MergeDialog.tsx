@@ -123,13 +123,7 @@ export function MergeDialog({ session, totals, onClose, onMerged, onAsked }: {
           {t.lead} {t.nothing}
         </p>
         <h3 className="rv-sub">Clashing files</h3>
-        <ul className="rv-files-list">
-          {step.files.map((f) => (
-            <li key={f}>
-              <code>{f}</code> <span className="muted">changed on both</span>
-            </li>
-          ))}
-        </ul>
+        <ChangedFiles files={step.files} note="changed on both" />
         <p className="rv-quote">{t.prompt}</p>
         {error && <p className="rv-error" role="alert">{error}</p>}
       </Dialog>
@@ -154,13 +148,7 @@ export function MergeDialog({ session, totals, onClose, onMerged, onAsked }: {
         }
       >
         <p>{t.lead}</p>
-        <ul className="rv-files-list">
-          {step.state.base_uncommitted.map((f) => (
-            <li key={f}>
-              <code>{f}</code> <span className="muted">changed</span>
-            </li>
-          ))}
-        </ul>
+        <ChangedFiles files={step.state.base_uncommitted} note="changed" />
         <p>{t.after}</p>
       </Dialog>
     );
@@ -219,5 +207,17 @@ export function MergeDialog({ session, totals, onClose, onMerged, onAsked }: {
       </label>
       <p className="rv-note">{mergeNote(session, base, remove)}</p>
     </Dialog>
+  );
+}
+
+function ChangedFiles({ files, note }: { files: readonly string[]; note: string }) {
+  return (
+    <ul className="rv-files-list">
+      {files.map((f) => (
+        <li key={f}>
+          <code>{f}</code> <span className="muted">{note}</span>
+        </li>
+      ))}
+    </ul>
   );
 }
