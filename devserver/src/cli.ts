@@ -2,6 +2,7 @@ import path from 'node:path';
 import { mailLines } from './dev/mail-print.ts';
 import { DataFolderError, openDataFolder, type OpenedFolder } from './persist/data-folder.ts';
 import { awaitRunners } from './persist/restart.ts';
+import { loadSealKey, SealKeyError } from './persist/seal-key.ts';
 import { adoptLoggedTasks } from './store/seed-tasks.ts';
 import { createServer } from './server.ts';
 import { DEMO_EMAIL, demoPassword, SEED_NAMES, seedFor, type SeedName } from './store/seed.ts';
@@ -70,7 +71,15 @@ async function main(): Promise<void> {
     process.exit(2);
   }
   const password = demoPassword();
-  const store = new Store({ seed: seedFor(args.seed, password) });
+  let sealKey;
+  try {
+    sealKey = loadSealKey(process.env.DOVREL_SECRETS_KEY, args.dataDir);
+  } catch (err) {
+    const reason = err instanceof SealKeyError ? err.message : `the secrets key cannot be read: ${(err as Error).message}`;
+    process.stderr.write(`devserver: ${reason}\n`);
+    process.exit(1);
+  }
+  const store = new Store({ seed: seedFor(args.seed, password), sealKey });
   let folder: OpenedFolder | null = null;
   if (args.dataDir !== null) {
     try {

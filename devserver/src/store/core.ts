@@ -1,5 +1,6 @@
 // The store's core: the clock, change listeners and the states of the domains. It knows no domain:
 // each domain module declares its state with defineDomain and reads it with core.state(domain).
+import { randomBytes } from 'node:crypto';
 import type { StoreChange } from './types.ts';
 
 /** What a domain keeps, and how a fresh one looks. State is plain data (objects, arrays, Maps, Sets, bytes). */
@@ -47,6 +48,8 @@ export interface StoreOptions {
   seed?: (core: StoreCore) => void;
   /** The clock; tests move it to expire links. */
   now?: () => number;
+  /** The 32-byte key that seals secret values (sealing.ts); null keeps no secrets; by default one made for the process. */
+  sealKey?: Uint8Array | null;
 }
 
 /** Every domain's state as JSON-safe data, by domain name; what a data folder keeps. */
@@ -61,10 +64,13 @@ export class StoreCore {
   private listeners = new Set<(change: StoreChange) => void>();
   private readonly seed?: (core: StoreCore) => void;
   private readonly clock: () => number;
+  /** Never part of a domain's state, so no snapshot or journal holds it. */
+  readonly sealKey: Uint8Array | null;
 
   constructor(options: StoreOptions = {}) {
     this.seed = options.seed;
     this.clock = options.now ?? Date.now;
+    this.sealKey = options.sealKey === undefined ? new Uint8Array(randomBytes(32)) : options.sealKey;
     this.seed?.(this);
   }
 
