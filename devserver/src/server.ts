@@ -25,6 +25,7 @@ import { sessionRoutes } from './api/sessions.ts';
 import { workspaceRoutes } from './api/workspaces.ts';
 import { taskRoutes } from './api/tasks.ts';
 import { threadRoutes } from './api/threads.ts';
+import { directRoutes } from './api/direct.ts';
 import { taskViewRoutes } from './api/task-views.ts';
 import { bugRoutes } from './api/bugs.ts';
 import { taskDevRoutes } from './dev/tasks.ts';
@@ -120,7 +121,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes, directRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

@@ -5,6 +5,7 @@ import { appendEvent, eventsOf } from './event-log.ts';
 import { addProjectMember, createProject, setProjectStatus } from './projects.ts';
 import { hashPasswordSync } from './secrets.ts';
 import { seedAsksAndReports } from './seed-asks-reports.ts';
+import { seedDirect } from './seed-direct.ts';
 import { seedDrafts } from './seed-drafts.ts';
 import { seedMoreProjects } from './seed-projects.ts';
 import { seedPresence } from './seed-people.ts';
@@ -172,6 +173,7 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedTaskStory(store, cast, storefront, billing);
   adoptLoggedTasks(store);
   seedTaskExtras(store, cast, storefront);
+  seedDirect(store, northwind.id, cast, storefront);
   seedAsksAndReports(store);
   seedPulls(store, 'maya@dovrel.test');
 }

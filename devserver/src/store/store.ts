@@ -5,6 +5,7 @@ import { accountDomain } from './account.ts';
 import { asksDomain } from './asks.ts';
 import { authDomain, issueToken } from './auth.ts';
 import { conversationsDomain, touchConversation } from './conversations.ts';
+import { directMessagesDomain } from './direct-messages.ts';
 import { draftsDomain } from './drafts.ts';
 import { StoreCore, type StoreOptions } from './core.ts';
 import { emailLinksDomain } from './email-links.ts';
@@ -50,6 +51,7 @@ export const DOMAINS = [
   accountDomain,
   passkeysDomain,
   conversationsDomain,
+  directMessagesDomain,
   machinesDomain,
   sessionsDomain,
   sessionTemplatesDomain,
