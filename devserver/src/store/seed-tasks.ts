@@ -12,7 +12,7 @@ import { LEASE_MS, taskView } from './tasks.ts';
 import { createLabel, LABEL_COLORS } from './tasks-labels.ts';
 import { taskNotesDomain } from './tasks-notes.ts';
 import { insertTask, projectTasks, taskByNumber, type TaskRecord } from './tasks-state.ts';
-import { messageView, openTaskThread, threadById, type MessageRecord } from './threads.ts';
+import { openTaskThread, pastMessage, threadById } from './threads.ts';
 import type { Project } from './types.ts';
 
 const str = (v: unknown): string | null => (typeof v === 'string' ? v : null);
@@ -243,9 +243,7 @@ export function seedTaskExtras(core: StoreCore, cast: Cast, storefront: Project)
     const task = taskByNumber(core, storefront.id, number);
     const thread = task && threadById(core, storefront.id, task.thread_id);
     if (!thread) return;
-    const message: MessageRecord = { id: newId('m'), author_id: author, agent: null, bot: null, body, reply_to: null, mentions: [], created_at: at(agoMs) };
-    thread.messages.push(message);
-    past.push({ kind: 'thread.replied', actorId: author, payload: { thread_id: thread.id, title: thread.title, task_number: number, message: messageView(core, message) }, at: message.created_at });
+    past.push(pastMessage(core, thread, { author_id: author, body, at: at(agoMs) }).event);
   };
   comment(10, maya, 'The hero picture alone is 1.2 MB on the product page.', 45 * HOUR);
   comment(10, tomas, 'I will start with the picture sizes, then the fonts.', 48 * MINUTE);

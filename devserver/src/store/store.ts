@@ -28,7 +28,7 @@ import { workspacesDomain } from './workspaces.ts';
 import { tasksDomain } from './tasks-state.ts';
 import { labelsDomain } from './tasks-labels.ts';
 import { taskFilesDomain } from './task-files.ts';
-import { threadsDomain } from './threads.ts';
+import { threadsDomain } from './threads-state.ts';
 import { taskViewsDomain } from './task-views.ts';
 import { taskNotesDomain } from './tasks-notes.ts';
 import { bugsDomain } from './bugs.ts';

@@ -239,6 +239,8 @@ export interface NewTask {
   kind: TaskKind;
   files: string[];
   from_thread?: string | null;
+  /** A Discuss thread that carries the task's conversation from now on, instead of a new one. */
+  thread_id?: string;
   /** Needs the caller checked itself: a project's first tasks may need ones made just after them. */
   needs_checked?: boolean;
   /** More for the created event's payload. */
@@ -292,7 +294,7 @@ export function createTask(core: StoreCore, userId: string | null, project: Proj
   const files = filesFor(core, project.id, input.files);
   const now = at ?? core.now();
   const number = nextTaskNumber(core, project.id);
-  const thread = openTaskThread(core, project.id, title, number, userId, now);
+  const threadId = input.thread_id ?? openTaskThread(core, project.id, title, number, userId, now).id;
   const task: TaskRecord = {
     id: newId('tk'),
     project_id: project.id,
@@ -310,7 +312,7 @@ export function createTask(core: StoreCore, userId: string | null, project: Proj
     label_ids: labels.map((l) => l.id),
     due_on: due,
     outcome: null,
-    thread_id: thread.id,
+    thread_id: threadId,
     from_thread: input.from_thread ?? null,
     file_ids: files.map((f) => f.id),
     created_by_id: userId,
