@@ -39,6 +39,9 @@ elif [[ ! -f $data_dir/snapshot.json ]]; then
   runner_fresh=1
 fi
 
+# Webhooks need the address outside services reach the server at; here that is the server itself.
+export DOVREL_PUBLIC_URL=${DOVREL_PUBLIC_URL:-http://127.0.0.1:$port}
+
 log=$(mktemp)
 node_modules/.bin/tsx devserver/src/cli.ts --port "$port" --seed demo --print-mail --data-dir "$data_dir" "${fresh[@]}" > >(tee "$log") &
 server_pid=$!

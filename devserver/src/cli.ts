@@ -4,6 +4,7 @@ import { DataFolderError, openDataFolder, type OpenedFolder } from './persist/da
 import { awaitRunners } from './persist/restart.ts';
 import { loadSealKey, SealKeyError } from './persist/seal-key.ts';
 import { adoptLoggedTasks } from './store/seed-tasks.ts';
+import { readPublicAddress } from './http/public-address.ts';
 import { createServer } from './server.ts';
 import { DEMO_EMAIL, demoPassword, SEED_NAMES, seedFor, type SeedName } from './store/seed.ts';
 import { Store } from './store/store.ts';
@@ -94,7 +95,14 @@ async function main(): Promise<void> {
       adoptLoggedTasks(store);
     }
   }
-  const server = createServer(store, { sendsEmail: args.sendsEmail });
+  let publicAddress: string | null;
+  try {
+    publicAddress = readPublicAddress(process.env.DOVREL_PUBLIC_URL);
+  } catch (err) {
+    process.stderr.write(`devserver: ${(err as Error).message}\n`);
+    process.exit(2);
+  }
+  const server = createServer(store, { sendsEmail: args.sendsEmail, publicAddress });
   if (args.printsMail) {
     store.subscribe((change) => {
       if (change.type === 'mail') process.stdout.write(mailLines(change.mail));

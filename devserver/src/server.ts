@@ -28,6 +28,9 @@ import { threadRoutes } from './api/threads.ts';
 import { directRoutes } from './api/direct.ts';
 import { taskViewRoutes } from './api/task-views.ts';
 import { bugRoutes } from './api/bugs.ts';
+import { adminRoutes } from './api/admin.ts';
+import { hookDeliveryRoutes } from './api/hook-deliveries.ts';
+import { hookDevRoutes } from './dev/hooks.ts';
 import { taskDevRoutes } from './dev/tasks.ts';
 import { devRoutes } from './dev/routes.ts';
 import { pullDevRoutes } from './dev/pulls.ts';
@@ -50,6 +53,11 @@ export interface ServerOptions {
   signUpOpen?: boolean;
   /** The address links in mails point to; by default the address the server listens on. */
   publicUrl?: string;
+  /**
+   * The address outside services reach this server at, for webhooks (the DOVREL_PUBLIC_URL setting);
+   * without it no webhook can be set up.
+   */
+  publicAddress?: string | null;
   /** Where unexpected failures are reported (one line each); standard error by default. */
   log?: (line: string) => void;
 }
@@ -90,6 +98,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
       signUpOpen: options.signUpOpen ?? true,
       publicUrl: () => boundUrl,
       version: readVersion(),
+      publicAddress: options.publicAddress ?? null,
     },
   };
   const requests = new RequestLog();
@@ -121,7 +130,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes, directRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes, directRoutes, adminRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));
@@ -129,6 +138,8 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   app.route('/dev', runnerDevRoutes(ctx));
   app.route('/dev', taskDevRoutes(ctx));
   app.route('/dev', pullDevRoutes(ctx));
+  app.route('/dev', hookDevRoutes(ctx, (path, init) => Promise.resolve(app.fetch(new Request(`http://hooks.local${path}`, init)))));
+  app.route('/hooks', hookDeliveryRoutes(ctx));
   app.all('/v1/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.all('/dev/*', (c) => c.json(errorBody('not_found', 'There is nothing at this address.'), 404));
   app.get('*', (c) => serveClient(clientDir, c.req.path));

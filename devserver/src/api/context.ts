@@ -10,7 +10,11 @@ import { userForToken } from '../store/auth.ts';
 /** What every API family needs: the store and the server's settings. */
 export interface ApiContext {
   store: StoreCore;
-  settings: SignInSettings & { version: string };
+  settings: SignInSettings & {
+    version: string;
+    /** The address outside services reach this server at (DOVREL_PUBLIC_URL); without it no webhook is set up. */
+    publicAddress?: string | null;
+  };
 }
 
 export function bearerToken(header: string | undefined | null): string {

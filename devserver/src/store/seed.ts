@@ -10,6 +10,7 @@ import { seedDrafts } from './seed-drafts.ts';
 import { seedMoreProjects } from './seed-projects.ts';
 import { seedPresence } from './seed-people.ts';
 import { seedPulls } from './seed-pulls.ts';
+import { seedHooks } from './seed-hooks.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { adoptLoggedTasks, seedTaskExtras, seedTaskStory } from './seed-tasks.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
@@ -176,4 +177,5 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedDirect(store, northwind.id, cast, storefront);
   seedAsksAndReports(store);
   seedPulls(store, 'maya@dovrel.test');
+  seedHooks(store, robin.id);
 }

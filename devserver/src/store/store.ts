@@ -32,6 +32,7 @@ import { threadsDomain } from './threads-state.ts';
 import { taskViewsDomain } from './task-views.ts';
 import { taskNotesDomain } from './tasks-notes.ts';
 import { bugsDomain } from './bugs.ts';
+import { hooksDomain } from './hooks.ts';
 
 export { StoreCore, type StoreOptions };
 export { LINK_LIFETIME_MS } from './email-links.ts';
@@ -67,6 +68,7 @@ export const DOMAINS = [
   taskNotesDomain,
   bugsDomain,
   reviewDomain,
+  hooksDomain,
 ];
 
 export class Store extends StoreCore {
