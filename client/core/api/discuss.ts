@@ -2,12 +2,19 @@
 import { del, get, patch, post, put, query } from './call.ts';
 import type { Answer, InboxAnswer, InboxFilter, Loaded } from './types.ts';
 
+/** An agent of the writer asked to answer as theirs. */
+export interface AgentAsk {
+  machine_id: string;
+  agent: string;
+  folder: string;
+}
+
 export interface NewThread {
   title: string;
   body: string;
   mentions?: string[];
   bots?: string[];
-  agents?: string[];
+  agents?: AgentAsk[];
 }
 
 export interface NewReply {
@@ -16,7 +23,7 @@ export interface NewReply {
   reply_to?: string | null;
   mentions?: string[];
   bots?: string[];
-  agents?: string[];
+  agents?: AgentAsk[];
 }
 
 export interface ThreadToTask {

@@ -2,11 +2,9 @@
 // pick inserts, and the ask list a message carries once sent.
 import { markMatcher } from '../../core/ui/text-marks.ts';
 
-export interface AgentAsk {
-  machine_id: string;
-  agent: string;
-  folder: string;
-}
+import type { AgentAsk } from '../../core/api/discuss.ts';
+
+export type { AgentAsk };
 
 export type Candidate =
   | { kind: 'person'; id: string; name: string; note?: string }

@@ -1,4 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { mayDelete, mayEdit, messageName, parseMessage, reactionOn, reactionTip } from './message.ts';
+import { askedNames, messageMarks } from './message-marks.ts';
 import { EMOJI_GROUPS, findEmoji } from './emoji.ts';
 import { agentCandidates, botCandidates, peopleCandidates, taskCandidates } from './mention-sources.ts';
 import { askList, insertAt, insertPick, mentionQuery, suggest, type Candidate, type Sources } from './mentions.ts';
@@ -128,5 +130,60 @@ describe('the emoji set', () => {
     ['zzzz', []],
   ])('finds %s by name or short code', (query, chars) => {
     expect(findEmoji(query).flatMap((g) => g.emoji.map((e) => e.char))).toEqual(chars);
+  });
+});
+
+describe('names, reactions and marks of a message', () => {
+  const me = { id: 'me', display_name: 'Mia Park' };
+  const bo = { id: 'bo', display_name: 'Bo Stone' };
+  const agentName = (id: string) => (id === 'claude' ? 'Claude Code' : id);
+  it.each([
+    [{ author: bo, agent: null, bot: null }, { name: 'Bo', pill: null, note: null }],
+    [{ author: me, agent: null, bot: null }, { name: 'you', pill: null, note: null }],
+    [{ author: null, agent: null, bot: null }, { name: 'Someone', pill: null, note: null }],
+    [{ author: null, agent: null, bot: { id: 'b', display_name: 'Triage' } }, { name: 'Triage', pill: 'bot', note: null }],
+    [{ author: me, agent: 'claude', bot: null }, { name: 'Claude Code', pill: null, note: 'your agent' }],
+    [{ author: bo, agent: 'claude', bot: null }, { name: 'Claude Code', pill: null, note: "Bo's agent" }],
+  ])('%j is shown as %j', (m, expected) => {
+    expect(messageName(m, 'me', agentName)).toEqual(expected);
+  });
+
+  it('may edit only own messages a person wrote; may delete own ones', () => {
+    expect(mayEdit({ author: me, agent: null, bot: null }, 'me')).toBe(true);
+    expect(mayEdit({ author: me, agent: 'claude', bot: null }, 'me')).toBe(false);
+    expect(mayEdit({ author: bo, agent: null, bot: null }, 'me')).toBe(false);
+    expect(mayDelete({ author: me, bot: null }, 'me')).toBe(true);
+    expect(mayDelete({ author: bo, bot: null }, 'me')).toBe(false);
+  });
+
+  it.each([
+    [[bo], 'Bo reacted with 🎉', true],
+    [[me], 'You reacted with 🎉', false],
+    [[bo, me], 'Bo and you reacted with 🎉', false],
+    [[bo, { id: 'c', display_name: 'Cy' }, me], 'Bo, Cy and you reacted with 🎉', false],
+  ])('reaction by %j: tip "%s", pressing adds: %s', (people, tip, adds) => {
+    const r = { emoji: '🎉', people };
+    expect(reactionTip(r, 'me')).toBe(tip);
+    expect(reactionOn([r], '🎉', 'me')).toBe(adds);
+    expect(reactionOn([r], '👍', 'me')).toBe(true);
+  });
+
+  it('marks mentioned people, asked bots and agents, and open task keys', () => {
+    const open = vi.fn();
+    const marks = messageMarks({ mentions: [bo] }, [{ key: 'DEV-2', title: 'Fix login' }], open, askedNames({ bots: [{ name: 'Triage' }], agents: [{ agent: 'claude' }] }, agentName));
+    expect(marks.map((m) => [m.kind, m.text])).toEqual([
+      ['person', '@Bo Stone'],
+      ['person', '@Triage'],
+      ['person', '@Claude Code'],
+      ['task', 'DEV-2'],
+    ]);
+    marks[3]?.open?.();
+    expect(open).toHaveBeenCalledWith('DEV-2');
+  });
+
+  it('reads loose messages into typed ones', () => {
+    const m = parseMessage({ id: 'm1', seq: 4, author: bo, body: 'hi', reactions: [{ emoji: '👍', people: [me, 'x'] }, { people: [] }], reply_to: { author: null, body: null }, mentions: 'no' });
+    expect(m).toMatchObject({ id: 'm1', seq: 4, author: bo, agent: null, bot: null, body: 'hi', mentions: [], reactions: [{ emoji: '👍', people: [me] }], reply_to: { id: null, author: null, body: null } });
+    expect(parseMessage({ body: 'no id' })).toBeNull();
   });
 });

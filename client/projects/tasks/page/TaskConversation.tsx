@@ -1,7 +1,7 @@
 // The Conversation tab: the task's words and files, the blocked box, its report or outcome, and one
 // timeline of its history, sessions and messages, with a comment box replying to its thread.
 import { Download, Paperclip } from 'lucide-react';
-import { useState, type ComponentType } from 'react';
+import { useMemo, type ComponentType } from 'react';
 import { api } from '../../../core/api/catalogue.ts';
 import type { Person } from '../../../core/api/types.ts';
 import { placeFor } from '../../../core/frame/place-registry.ts';
@@ -11,7 +11,6 @@ import { Markdown } from '../../../core/ui/Markdown.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { agentName } from '../../../agents/sessions/model/agents.ts';
 import { fileSize } from '../model/sizes.ts';
-import { refusal } from '../model/refusal.ts';
 import { taskPageSentence } from '../model/sentences.ts';
 import type { Task, TaskDetail } from '../model/task.ts';
 import { LabelChip } from '../pickers/LabelPicker.tsx';
@@ -19,6 +18,7 @@ import { StatePill } from './StatePill.tsx';
 import { blockedBox, embeddedFileIds, madeByLine, mentionIds, messageAuthor, outcomeCard, sessionLine, timeline, timelineTime, waitingLine, watchLine, type SessionLike, type WatchLine } from './page-rules.ts';
 import type { WatchEvent } from './use-task-data.ts';
 import { followInAppLink } from '../../../core/routes/navigate.ts';
+import { Composer, peopleCandidates, sources, type AskList } from '../../messages/index.ts';
 
 interface Props {
   projectId: string;
@@ -68,60 +68,17 @@ function Files({ projectId, task, files }: { projectId: string; task: Task; file
   );
 }
 
-function CommentBox({ projectId, task, people }: { projectId: string; task: Task; people: readonly Person[] }) {
-  const [body, setBody] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const send = () => {
-    const text = body.trim();
-    if (!text || busy || !task.thread_id) return;
-    setBusy(true);
-    setError(null);
-    api.reply(projectId, task.thread_id, { body: text, mentions: mentionIds(text, people) }).then(
-      () => {
-        setBusy(false);
-        setBody('');
-      },
-      (e: unknown) => {
-        setBusy(false);
-        setError(refusal(e));
-      },
-    );
-  };
-  return (
-    <form
-      className="task-comment"
-      onSubmit={(e) => {
-        e.preventDefault();
-        send();
-      }}
-    >
-      <textarea
-        className="inp"
-        aria-label="Comment"
-        placeholder="Comment, or @ a person or an agent"
-        rows={2}
-        value={body}
-        onChange={(e) => setBody(e.target.value)}
-        onKeyDown={(e) => {
-          if (e.key === 'Enter' && (e.ctrlKey || e.metaKey)) {
-            e.preventDefault();
-            send();
-          }
-        }}
-      />
-      <div className="task-comment-foot">
-        {error && (
-          <p className="err" role="alert">
-            {error}
-          </p>
-        )}
-        <button type="submit" className="btn pri sm" disabled={busy || !body.trim()}>
-          Comment
-        </button>
-      </div>
-    </form>
+function CommentBox({ projectId, task, people, readerId }: { projectId: string; task: Task; people: readonly Person[]; readerId: string | null }) {
+  const candidates = useMemo(
+    () => sources({ people: peopleCandidates(people.map((p) => ({ user: p, role: 'member' })), readerId ?? '', null) }),
+    [people, readerId],
   );
+  if (!task.thread_id) return null;
+  const threadId = task.thread_id;
+  // Names typed without picking them still mention, as they always did here.
+  const send = (body: string, asks: AskList) =>
+    api.reply(projectId, threadId, { body, mentions: [...new Set([...asks.mentions, ...mentionIds(body, people)])], bots: asks.bots, agents: asks.agents });
+  return <Composer className="task-comment" label="Comment" placeholder="Comment, or @ a person or an agent" sendLabel="Comment" sources={candidates} onSend={send} />;
 }
 
 export function TaskConversation({ projectId, detail, sessions, people, readerId, now, unblockLabel, onUnblock, watch, threadAddress }: Props) {
@@ -227,7 +184,7 @@ export function TaskConversation({ projectId, detail, sessions, people, readerId
           );
         })}
       </ol>
-      <CommentBox projectId={projectId} task={task} people={people} />
+      <CommentBox projectId={projectId} task={task} people={people} readerId={readerId} />
     </div>
   );
 }
