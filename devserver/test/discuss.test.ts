@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { taskTitleFrom } from '../src/store/discuss.ts';
 import { parseMentions } from '../src/store/mentions.ts';
-import { makeProject, startHarness, type Harness } from './helpers.ts';
+import { DEMO_EMAIL, makeProject, startHarness, type Harness } from './helpers.ts';
 
 // Discuss over a real socket: threads and replies, read marks, mentions and their states, edits,
 // deletions, reactions, resolving, search and making a task from a thread.
@@ -292,5 +292,29 @@ describe('making a task from a thread', () => {
     const res = await h.call('POST', url(`/${t.id}/task`), { ...as('maya'), body: { title: 'X', needs: [99], keep_thread: true } });
     expect(res.status).toBe(400);
     expect(h.store.fingerprint()).toBe(before);
+  });
+});
+
+describe('the demo', () => {
+  it('gives the demo person threads in every state, something unread and mentions in every state', async () => {
+    const demo = await startHarness({ seed: 'demo' });
+    try {
+      const token = await demo.signIn(DEMO_EMAIL);
+      const sto = [...demo.store.projects.values()].find((p) => p.key === 'STO')!;
+      const l = (await demo.call('GET', `/v1/projects/${sto.id}/threads`, { token })).body;
+      expect(l.threads.some((t: any) => t.resolved_at !== null)).toBe(true);
+      expect(l.threads.some((t: any) => t.task !== null)).toBe(true);
+      expect(l.threads.some((t: any) => t.answered_by.length > 0)).toBe(true);
+      expect(l.threads.some((t: any) => t.first_message.reactions.length > 0)).toBe(true);
+      expect(l.threads.every((t: any) => t.message_count >= 1 && t.first_message.seq > 0)).toBe(true);
+      expect(l.unread.map((u: any) => u.first).sort()).toEqual([false, true]);
+      const mentions = (await demo.call('GET', `/v1/projects/${sto.id}/mentions`, { token })).body.mentions;
+      expect(mentions.map((m: any) => m.state).sort()).toEqual(['done', 'new', 'read']);
+      // Every message's seq is the event that told it.
+      const log = demo.store.events.get(sto.id)!;
+      for (const t of l.threads) expect(log[t.last_message.seq - 1].payload).toMatchObject({ message: { id: t.last_message.id } });
+    } finally {
+      await demo.close();
+    }
   });
 });

@@ -13,6 +13,7 @@ import { seedPulls } from './seed-pulls.ts';
 import { seedHooks } from './seed-hooks.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { adoptLoggedTasks, seedTaskExtras, seedTaskStory } from './seed-tasks.ts';
+import { seedThreads } from './seed-threads.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
 
 export const DEMO_EMAIL = 'demo@dovrel.test';
@@ -174,6 +175,7 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedTaskStory(store, cast, storefront, billing);
   adoptLoggedTasks(store);
   seedTaskExtras(store, cast, storefront);
+  seedThreads(store, cast, storefront, billing);
   seedDirect(store, northwind.id, cast, storefront);
   seedAsksAndReports(store);
   seedPulls(store, 'maya@dovrel.test');

@@ -348,6 +348,7 @@ export function pastMessage(core: StoreCore, thread: ThreadRecord, input: PastMe
     created_at: input.at,
   };
   thread.messages.push(message);
+  if (input.author_id !== null && !input.agent) doneByReply(core, input.author_id, thread, input.at);
   noteMentions(core, thread, message);
   return { message, event: { kind, actorId: input.author_id, payload: { ...about(core, thread), message: messageView(core, message, thread) }, at: input.at } };
 }
@@ -357,6 +358,13 @@ export function pastThread(core: StoreCore, projectId: string, title: string, by
   const thread = newThread(projectId, title, by, at);
   threads(core).set(thread.id, thread);
   return thread;
+}
+
+/** A thread resolved in the past, and the event to weave for it. */
+export function resolvePast(core: StoreCore, thread: ThreadRecord, by: string, at: string): PastEvent {
+  thread.resolved_at = at;
+  thread.resolved_by = by;
+  return { kind: 'thread.resolved', actorId: by, payload: about(core, thread), at };
 }
 
 /** After weaving: every message takes the seq of the event that told it. */
