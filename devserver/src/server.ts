@@ -19,6 +19,7 @@ import { draftRoutes } from './api/drafts.ts';
 import { projectRoutes } from './api/projects.ts';
 import { pullRoutes } from './api/pulls.ts';
 import { reportRoutes } from './api/reports.ts';
+import { secretRoutes } from './api/secrets.ts';
 import { sessionTemplateRoutes } from './api/session-templates.ts';
 import { reviewRoutes } from './api/review.ts';
 import { sessionRoutes } from './api/sessions.ts';
@@ -130,7 +131,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes, directRoutes, adminRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, secretRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes, directRoutes, adminRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

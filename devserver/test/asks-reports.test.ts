@@ -151,11 +151,15 @@ describe('asks', () => {
     const ok = await as(robin).post(`/secret-requests/${asked.request_id}/approve`, { passkey: await sign(asked.request_id) });
     expect(ok.status, ok.text).toBe(200);
     expect(updates(id).at(-1)).toMatchObject({ type: 'secrets_answered', request_id: asked.request_id, state: 'approved', by: { display_name: expect.any(String) } });
+    // Once approved, closing it revokes the approval; a member still may not.
+    expect((await as(tomas).post(`/secret-requests/${asked.request_id}/close`)).status).toBe(403);
+    expect((await as(robin).post(`/secret-requests/${asked.request_id}/close`)).body).toMatchObject({ state: 'revoked' });
     expect((await as(robin).post(`/secret-requests/${asked.request_id}/close`)).status).toBe(409);
     const told = h.store.events.get(ids.storefront)!.filter((e) => e.kind.startsWith('secret.'));
     expect(told.map((e) => [e.kind, e.actor?.id ?? null])).toEqual([
       ['secret.asked', null],
       ['secret.approved', ids.people.demo],
+      ['secret.revoked', ids.people.demo],
     ]);
     expect(told[0].payload).toMatchObject({ environment: 'prod', every: false, count: 2 });
   });

@@ -21,6 +21,7 @@ import {
 import { lastSeq } from '../store/event-log.ts';
 import { projectFor } from '../store/projects.ts';
 import { isLive, openSession, ownSession, prompt, recordOf, startSession } from '../store/sessions.ts';
+import { tellSecretsAnswer } from '../store/session-secrets.ts';
 import { passkeyAnswer } from './passkeys.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
 
@@ -97,12 +98,14 @@ export function askRoutes(ctx: ApiContext): Hono {
     const user = signedIn(ctx, c);
     const body = await readBody(c, approveBody);
     const request = await approveSecrets(store, user.id, c.req.param('requestId'), body.passkey);
+    tellSecretsAnswer(store, request);
     return c.json(secretRequestWire(store, user.id, request));
   });
 
   app.post('/secret-requests/:requestId/close', (c) => {
     const user = signedIn(ctx, c);
     const request = closeSecretRequest(store, user.id, c.req.param('requestId'));
+    tellSecretsAnswer(store, request);
     return c.json(secretRequestWire(store, user.id, request));
   });
 

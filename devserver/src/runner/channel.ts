@@ -14,6 +14,7 @@ import {
   type RunnerLink,
 } from '../store/machines.ts';
 import type { StoreCore } from '../store/core.ts';
+import { setupRan, withSecrets } from '../store/session-secrets.ts';
 import { agentsReported, machineConnected, machineDisconnected, pullPushed, reviewReplied, sessionNamed, turnEnded, turnStarted, turnUpdate } from './machine-side.ts';
 
 export const RUNNER_PATH = '/runner';
@@ -162,6 +163,8 @@ export class RunnerChannel implements RunnerLink {
         return reviewReplied(this.store, machine, message);
       case 'pull_pushed':
         return pullPushed(this.store, machine, message);
+      case 'setup_ran':
+        return setupRan(this.store, machineId, message);
       case 'agents':
         return agentsReported(this.store, machine, message.agents, message.shares);
       case 'reply': {
@@ -178,7 +181,8 @@ export class RunnerChannel implements RunnerLink {
   send(machineId: string, message: Record<string, unknown>): boolean {
     const ws = this.byMachine.get(machineId);
     if (!ws || ws.readyState !== ws.OPEN) return false;
-    ws.send(JSON.stringify(message));
+    // A turn carries the session's secrets, read at the moment it leaves.
+    ws.send(JSON.stringify(message.type === 'turn' ? withSecrets(this.store, message) : message));
     return true;
   }
 

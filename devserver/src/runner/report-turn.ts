@@ -74,14 +74,25 @@ export function asksFor(asked: string, tag = '1'): ({ type: string } & Record<st
     out.push({ type: 'proposed_memory', text: `Worth knowing in this project: ${asked}` });
   }
   if (/\bsecrets?\b/i.test(asked)) {
-    out.push({
-      type: 'secrets_asked',
-      environment: 'prod',
-      names: ['STRIPE_SECRET_KEY', 'DATABASE_URL'],
-      every: false,
-      command: 'npm run deploy',
-      note: 'I need the Prod keys to run the deploy check.',
-    });
+    // Secrets named in the prompt are asked for by name, and the agent waits to run its check with them.
+    const named = secretNames(asked);
+    out.push(
+      named.length
+        ? { type: 'secrets_asked', environment: 'prod', names: named, every: false, command: `printenv ${named.join(' ')}`, note: 'I need these to run the deploy check.', ask_id: `secrets-${tag}` }
+        : {
+            type: 'secrets_asked',
+            environment: 'prod',
+            names: ['STRIPE_SECRET_KEY', 'DATABASE_URL'],
+            every: false,
+            command: 'npm run deploy',
+            note: 'I need the Prod keys to run the deploy check.',
+          },
+    );
   }
   return out;
+}
+
+/** Secret names written in a prompt: capital words with an underscore, like STRIPE_KEY. */
+export function secretNames(text: string): string[] {
+  return [...new Set(text.match(/\b[A-Z][A-Z0-9]*_[A-Z0-9_]*\b/g) ?? [])].filter((n) => n.length <= 128).slice(0, 10);
 }

@@ -13,6 +13,7 @@ import { playDraftTurn } from './draft-turn.ts';
 import { playWordsTurn } from './words-turn.ts';
 import { playPullTurn, readFix } from './pull-turn.ts';
 import { keepWhatChanged, playTurn, Stopped, type Update } from './turn.ts';
+import { readSecrets, readSetup, runSetup } from './setup.ts';
 import { branchState, mergeBranch } from './merge.ts';
 import { playReviewTurn, type ReviewAsk } from './review-turn.ts';
 
@@ -30,6 +31,8 @@ interface SessionPlay {
   controller: AbortController | null;
   playing: Promise<void> | null;
   asks: Map<string, (optionId: string | null) => void>;
+  /** Turns that wait for a secrets ask, by the ask's id: the opened values, or null when not opened. */
+  secretAsks: Map<string, (opened: Record<string, string> | null) => void>;
   mode: string;
   model: string | null;
   effort: string | null;
@@ -166,7 +169,7 @@ export class Runner {
   private play(sessionId: string): SessionPlay {
     let play = this.sessions.get(sessionId);
     if (!play) {
-      play = { controller: null, playing: null, asks: new Map(), mode: 'ask', model: null, effort: null, turns: 0, base: null, draftStage: null };
+      play = { controller: null, playing: null, asks: new Map(), secretAsks: new Map(), mode: 'ask', model: null, effort: null, turns: 0, base: null, draftStage: null };
       this.sessions.set(sessionId, play);
     }
     return play;
@@ -191,6 +194,11 @@ export class Runner {
         const play = this.sessions.get(String(message.session_id));
         const waiting = play?.asks.get(String(message.request_id));
         waiting?.(typeof message.option_id === 'string' ? message.option_id : null);
+        return;
+      }
+      case 'secrets_answer': {
+        const waiting = this.sessions.get(String(message.session_id))?.secretAsks.get(String(message.ask_id));
+        waiting?.(message.state === 'approved' ? readSecrets(message.secrets) : null);
         return;
       }
       case 'cancel':
@@ -327,6 +335,29 @@ export class Runner {
               resolve(optionId);
             });
           });
+        const secrets = readSecrets(message.secrets);
+        const secretsAnswer = (askId: string) =>
+          new Promise<Record<string, string> | null>((resolve, reject) => {
+            // Nobody answers an ask after 15 minutes: the server lets it expire, and so does the turn.
+            const timer = setTimeout(() => settle(null), 15 * 60 * 1000);
+            timer.unref();
+            const onAbort = () => {
+              clearTimeout(timer);
+              play.secretAsks.delete(askId);
+              reject(new Stopped());
+            };
+            const settle = (opened: Record<string, string> | null) => {
+              clearTimeout(timer);
+              play.secretAsks.delete(askId);
+              controller.signal.removeEventListener('abort', onAbort);
+              resolve(opened);
+            };
+            if (controller.signal.aborted) return onAbort();
+            controller.signal.addEventListener('abort', onAbort, { once: true });
+            play.secretAsks.set(askId, settle);
+          });
+        const setup = readSetup(message.setup);
+        if (setup && worktree && first) await runSetup({ setup, worktree, secrets, signal: controller.signal, send, tell: (m) => tell({ ...m, session_id: sessionId }) });
         const fix = readFix(message.pull);
         if (fix && worktree) {
           await playPullTurn({
@@ -396,6 +427,8 @@ export class Runner {
           signal: controller.signal,
           send,
           answer,
+          secrets,
+          secretsAnswer,
         });
         tell({ type: 'turn_ended', session_id: sessionId, outcome: 'done' });
       } catch (err) {

@@ -3,7 +3,8 @@
 // of its branch as git sees them.
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { changesSince, commitAll, git, run } from './git.ts';
+import { runWithSecrets } from './command.ts';
+import { changesSince, commitAll, git } from './git.ts';
 import { asksFor, draftReport } from './report-turn.ts';
 
 export type Update = Record<string, unknown> & { type: string };
@@ -30,6 +31,10 @@ export interface TurnInput {
   send(update: Update): void;
   /** Waits for the owner's answer to a permission request; null when not answered. */
   answer(requestId: string): Promise<string | null>;
+  /** The session's secrets: every command of the turn gets them in its environment. */
+  secrets: Record<string, string>;
+  /** Waits for the answer to a secrets ask: the values it opened when approved, else null. */
+  secretsAnswer(askId: string): Promise<Record<string, string> | null>;
 }
 
 export class Stopped extends Error {
@@ -208,8 +213,8 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
   const command = ['git', 'status', '--short'];
   const exec = tool({ title: `Run ${command.join(' ')}`, kind: 'execute', target: command.join(' ') });
   await step();
-  const result = await run(command[0], command.slice(1), wt);
-  finished({ id: exec, status: result.code === 0 ? 'completed' : 'failed', output: (result.stdout + result.stderr).trimEnd(), exit_code: result.code });
+  const result = await runWithSecrets({ command: { argv: command }, cwd: wt, secrets: t.secrets, signal: t.signal });
+  finished({ id: exec, status: result.code === 0 ? 'completed' : 'failed', output: result.output.trimEnd(), exit_code: result.code });
 
   await commitAll(wt, `${t.title} (turn ${t.number})`);
   if (t.baseCommit) {
@@ -218,7 +223,10 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
     const draft = draftReport(t.title, words, changes, [{ command: command.join(' '), code: result.code }]);
     if (draft) t.send(draft);
   }
-  for (const ask of asksFor(words, tag)) t.send(ask);
+  for (const ask of asksFor(words, tag)) {
+    t.send(ask);
+    if (ask.type === 'secrets_asked' && typeof ask.ask_id === 'string') await runWithOpened(t, wt, ask, tool, finished);
+  }
   // Whatever turn gets here finishes the checklist, also one that a stop or a lost machine cut short.
   plan([
     { content: 'Read how the project is laid out', status: 'completed' },
@@ -236,4 +244,31 @@ async function script(t: TurnInput, open: Set<string>): Promise<void> {
 export async function keepWhatChanged(worktree: string, title: string, baseCommit: string | null, send: (u: Update) => void): Promise<void> {
   await commitAll(worktree, `${title} (stopped)`);
   if (baseCommit) send({ type: 'changes', ...(await changesSince(worktree, baseCommit)) });
+}
+
+/** Waits for the secrets it asked for, then runs its check with them; every value masked in what it shows. */
+async function runWithOpened(
+  t: TurnInput,
+  wt: string,
+  ask: Record<string, unknown>,
+  tool: (fields: Record<string, unknown>) => string,
+  finished: (update: Record<string, unknown> & { id: string }) => void,
+): Promise<void> {
+  const names = (ask.names as string[]).filter((n) => /^[A-Z0-9_]{1,128}$/.test(n));
+  const opened = await t.secretsAnswer(String(ask.ask_id));
+  if (!opened) {
+    t.send({ type: 'agent_text', text: 'The secrets were not opened, so I did not run the check that needs them.' });
+    return;
+  }
+  const argv = ['printenv', ...names];
+  const id = tool({ title: `Run ${argv.join(' ')}`, kind: 'execute', target: argv.join(' ') });
+  const secrets = { ...t.secrets, ...opened };
+  const result = await runWithSecrets({
+    command: { argv },
+    cwd: wt,
+    secrets,
+    signal: t.signal,
+    onOutput: (output) => t.send({ type: 'tool_update', id, status: 'in_progress', output }),
+  });
+  finished({ id, status: result.code === 0 ? 'completed' : 'failed', output: result.output.trimEnd(), exit_code: result.code });
 }

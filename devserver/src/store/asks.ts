@@ -15,6 +15,8 @@ import { createTask } from './tasks.ts';
 
 /** An ask for secrets nobody answers ends after this long. */
 export const SECRET_ASK_LIFETIME_MS = 15 * 60 * 1000;
+/** An approval stays open this long after the secrets were last handed to the session. */
+export const SECRET_APPROVAL_LIFETIME_MS = 60 * 60 * 1000;
 export const DECISION_MAX = 2000;
 
 export type SecretState = 'asking' | 'approved' | 'denied' | 'revoked' | 'expired' | 'ended';
@@ -33,6 +35,10 @@ export interface SecretRequestRecord {
   by: Person | null;
   why: string | null;
   answered_at: string | null;
+  /** When an approval's secrets last went to the session's commands. */
+  last_used_at?: string | null;
+  /** The runner's own name for the ask, so its answer reaches the turn that waits on it. */
+  ask_id?: string | null;
 }
 
 export interface ProposalRecord {
@@ -115,6 +121,8 @@ export function agentAsks(core: StoreCore, session: Session, u: Record<string, u
         by: null,
         why: null,
         answered_at: null,
+        last_used_at: null,
+        ask_id: str(u.ask_id, 100) || null,
       };
       state(core).secretRequests.set(request.id, request);
       appendEvent(core, session.project_id, 'secret.asked', null, secretEventPayload(core, request));
@@ -218,8 +226,17 @@ function secretEventPayload(core: StoreCore, request: SecretRequestRecord): Reco
   };
 }
 
-/** Asks nobody answered in time expire; asks of sessions that ended end with them. */
+function approvalEndsAt(request: SecretRequestRecord): number {
+  return Date.parse(request.last_used_at ?? request.answered_at ?? request.asked_at) + SECRET_APPROVAL_LIFETIME_MS;
+}
+
+/** Asks nobody answered in time expire; asks of sessions that ended end with them; approvals end an hour after their last use. */
 function settle(core: StoreCore, request: SecretRequestRecord): SecretRequestRecord {
+  if (request.state === 'approved') {
+    const session = sessionById(core, request.session_id);
+    if (!session || !isLive(recordOf(session).state) || core.nowMs() >= approvalEndsAt(request)) answerRequest(core, request, 'revoked', null, null);
+    return request;
+  }
   if (request.state !== 'asking') return request;
   const session = sessionById(core, request.session_id);
   if (!session || !isLive(recordOf(session).state)) {
@@ -247,6 +264,21 @@ function secretRequest(core: StoreCore, requestId: string): SecretRequestRecord 
   return settle(core, request);
 }
 
+/** The session's approvals that are still open. */
+export function openApprovals(core: StoreCore, sessionId: string): SecretRequestRecord[] {
+  return [...state(core).secretRequests.values()].filter((r) => r.session_id === sessionId && settle(core, r).state === 'approved');
+}
+
+/** The approval's secrets went to the session: its hour starts again. */
+export function approvalUsed(core: StoreCore, request: SecretRequestRecord): void {
+  request.last_used_at = core.now();
+}
+
+/** The project's requests that ask or are open, for its Secrets page. */
+export function openSecretRequests(core: StoreCore, projectId: string): SecretRequestRecord[] {
+  return [...state(core).secretRequests.values()].filter((r) => r.project_id === projectId && ['asking', 'approved'].includes(settle(core, r).state));
+}
+
 export function secretRequestWire(core: StoreCore, userId: string, request: SecretRequestRecord) {
   const session = sessionById(core, request.session_id);
   const record = session ? recordOf(session) : null;
@@ -267,6 +299,7 @@ export function secretRequestWire(core: StoreCore, userId: string, request: Secr
     by: request.by,
     why: request.why,
     may_approve: mayApprove(core, userId, request),
+    ends_at: request.state === 'approved' ? new Date(approvalEndsAt(request)).toISOString() : null,
   };
 }
 
@@ -304,13 +337,17 @@ export async function approveSecrets(core: StoreCore, userId: string, requestId:
   return request;
 }
 
-/** The session's owner or an admin says no. */
+/** The session's owner or an admin says no to an ask, or closes an approval before its hour is up. */
 export function closeSecretRequest(core: StoreCore, userId: string, requestId: string): SecretRequestRecord {
   const request = secretRequest(core, requestId);
   const session = sessionById(core, request.session_id);
   const owner = session?.owner_id === userId;
   if (!owner && !mayApprove(core, userId, request)) {
     throw forbidden(session ? `Only ${firstName(person(core, session.owner_id))} or a workspace admin can deny this.` : 'Only a workspace admin can deny this.');
+  }
+  if (request.state === 'approved') {
+    answerRequest(core, request, 'revoked', person(core, userId), null);
+    return request;
   }
   stillAsking(request);
   answerRequest(core, request, 'denied', person(core, userId), null);

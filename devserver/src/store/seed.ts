@@ -1,3 +1,4 @@
+import { seedSecrets } from './seed-secrets.ts';
 import { createUser, person as personOf } from './auth.ts';
 import type { StoreCore } from './core.ts';
 import { addConversation } from './conversations.ts';
@@ -180,4 +181,5 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedAsksAndReports(store);
   seedPulls(store, 'maya@dovrel.test');
   seedHooks(store, robin.id);
+  seedSecrets(store, ago);
 }

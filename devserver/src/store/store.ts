@@ -33,6 +33,7 @@ import { taskViewsDomain } from './task-views.ts';
 import { taskNotesDomain } from './tasks-notes.ts';
 import { bugsDomain } from './bugs.ts';
 import { hooksDomain } from './hooks.ts';
+import { projectSecretsDomain } from './project-secrets.ts';
 
 export { StoreCore, type StoreOptions };
 export { LINK_LIFETIME_MS } from './email-links.ts';
@@ -69,6 +70,7 @@ export const DOMAINS = [
   bugsDomain,
   reviewDomain,
   hooksDomain,
+  projectSecretsDomain,
 ];
 
 export class Store extends StoreCore {
