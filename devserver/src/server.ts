@@ -10,6 +10,7 @@ import { askRoutes } from './api/asks.ts';
 import { authRoutes } from './api/auth.ts';
 import type { ApiContext } from './api/context.ts';
 import { eventRoutes } from './api/events.ts';
+import { inboxRoutes } from './api/inbox.ts';
 import { infoRoutes } from './api/info.ts';
 import { memberRoutes } from './api/members.ts';
 import { meRoutes } from './api/me.ts';
@@ -131,7 +132,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, secretRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, taskViewRoutes, directRoutes, adminRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, secretRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, inboxRoutes, taskViewRoutes, directRoutes, adminRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/dev', devRoutes(ctx, requests));

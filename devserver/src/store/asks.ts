@@ -253,6 +253,11 @@ export function settleSecretRequests(core: StoreCore): void {
   for (const request of state(core).secretRequests.values()) settle(core, request);
 }
 
+/** Requests of a project still asking, settled first so overdue ones drop out. */
+export function askingSecretRequests(core: StoreCore, projectId: string): SecretRequestRecord[] {
+  return [...state(core).secretRequests.values()].filter((r) => r.project_id === projectId && settle(core, r).state === 'asking');
+}
+
 function mayApprove(core: StoreCore, userId: string, request: SecretRequestRecord): boolean {
   const project = projectById(core, request.project_id);
   return project !== undefined && isWorkspaceAdmin(core, project.workspace_id, userId);

@@ -14,7 +14,7 @@ const MINUTE = 60_000;
 
 type Update = Record<string, unknown> & { type: string };
 
-interface DemoSession {
+export interface DemoSession {
   project: Project;
   owner: User;
   machine: MachineRecord;
@@ -98,7 +98,7 @@ function branchOf(title: string, id: string): string {
   return `dore/${slug}-${id.slice(-5).toLowerCase()}`;
 }
 
-function addDemoSession(store: StoreCore, log: LogEntry[], d: DemoSession): Session {
+export function addDemoSession(store: StoreCore, log: LogEntry[], d: DemoSession): Session {
   const now = store.nowMs();
   const at = (minutes: number) => new Date(now - minutes * MINUTE).toISOString();
   const id = newId('s');
@@ -183,7 +183,7 @@ function addDemoSession(store: StoreCore, log: LogEntry[], d: DemoSession): Sess
   return session;
 }
 
-interface LogEntry {
+export interface LogEntry {
   project: Project;
   kind: string;
   actor: string;

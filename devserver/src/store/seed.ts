@@ -8,6 +8,7 @@ import { hashPasswordSync } from './secrets.ts';
 import { seedAsksAndReports } from './seed-asks-reports.ts';
 import { seedDirect } from './seed-direct.ts';
 import { seedDrafts } from './seed-drafts.ts';
+import { seedInbox } from './seed-inbox.ts';
 import { seedMoreProjects } from './seed-projects.ts';
 import { seedPresence } from './seed-people.ts';
 import { seedPulls } from './seed-pulls.ts';
@@ -178,6 +179,7 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedTaskExtras(store, cast, storefront);
   seedThreads(store, cast, storefront, billing);
   seedDirect(store, northwind.id, cast, storefront);
+  seedInbox(store, { robin, maya, tomas, machines, storefront, billing });
   seedAsksAndReports(store);
   seedPulls(store, 'maya@dovrel.test');
   seedHooks(store, robin.id);

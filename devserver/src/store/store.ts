@@ -29,6 +29,7 @@ import { tasksDomain } from './tasks-state.ts';
 import { labelsDomain } from './tasks-labels.ts';
 import { taskFilesDomain } from './task-files.ts';
 import { threadsDomain } from './threads-state.ts';
+import { inboxDomain } from './inbox.ts';
 import { taskViewsDomain } from './task-views.ts';
 import { taskNotesDomain } from './tasks-notes.ts';
 import { bugsDomain } from './bugs.ts';
@@ -65,6 +66,7 @@ export const DOMAINS = [
   labelsDomain,
   taskFilesDomain,
   threadsDomain,
+  inboxDomain,
   taskViewsDomain,
   taskNotesDomain,
   bugsDomain,
