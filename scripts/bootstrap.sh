@@ -9,6 +9,8 @@ debian_packages=(
   g++ cmake make pkg-config libgtk-4-dev libwebkitgtk-6.0-dev libjson-glib-dev libbrotli-dev brotli
   # its tests: GoogleTest, X11 for the window checks, a display, a window manager and a compositor
   libgtest-dev libgmock-dev libx11-dev libxext-dev libxtst-dev xvfb xauth openbox xcompmgr x11-utils xdotool
+  # the desktop notices test: a private session bus
+  dbus-daemon
   # the package: icons drawn from the SVG, and the checks of its desktop entry and metadata
   librsvg2-bin desktop-file-utils appstream
   # run time: gsettings for the button layout, the desktop's link opener, screenshots

@@ -24,7 +24,7 @@ extern "C" {
 #endif
 
 /* The API version this header describes; the shell refuses to run on another. */
-#define DOVREL_ENGINE_API_VERSION 15400
+#define DOVREL_ENGINE_API_VERSION 15500
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -131,6 +131,29 @@ DOVREL_ENGINE_API void dovrel_engine_view_run_script(dovrel_engine_view *view, c
                                                      dovrel_engine_script_result_fn done, void *user);
 
 DOVREL_ENGINE_API void dovrel_engine_view_toggle_devtools(dovrel_engine_view *view);
+
+/* ---- Web notifications ------------------------------------------------ */
+
+/* A notice the page showed (new Notification(...)). `id` names it in the
+ * calls below; `tag` is empty when the page gave none. The texts are the
+ * page's own, unescaped. */
+typedef void (*dovrel_engine_notice_show_fn)(void *user, unsigned long long id, const char *title,
+                                             const char *body, const char *tag);
+/* The page closed the notice, or it went with its page. */
+typedef void (*dovrel_engine_notice_closed_fn)(void *user, unsigned long long id);
+
+/* Grants the notification permission to pages of `origin` (scheme://host)
+ * from their first script on, refuses it to every other page, and hands the
+ * notices of allowed pages to `show` instead of showing them itself. Call
+ * before the first load. */
+DOVREL_ENGINE_API void dovrel_engine_view_allow_notices(dovrel_engine_view *view, const char *origin,
+                                                        dovrel_engine_notice_show_fn show,
+                                                        dovrel_engine_notice_closed_fn closed, void *user);
+
+/* The person clicked the notice: its page gets the click event. */
+DOVREL_ENGINE_API void dovrel_engine_notice_clicked(dovrel_engine_view *view, unsigned long long id);
+/* The person dismissed it: its page gets the close event. */
+DOVREL_ENGINE_API void dovrel_engine_notice_dismissed(dovrel_engine_view *view, unsigned long long id);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,7 @@
 // The browser view: a WebKitWebView in a GTK window, with a custom-scheme
 // file handler, script-message channels answered asynchronously, scripts
 // injected at document start and new-window requests handed to the embedder.
-#include "dovrel_engine.h"
+#include "view.h"
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -18,24 +18,6 @@ struct dovrel_engine_response {
     ~dovrel_engine_response() {
         if (body) g_bytes_unref(body);
     }
-};
-
-struct dovrel_engine_view {
-    GtkWindow *window = nullptr;
-    WebKitWebView *web_view = nullptr;   // owned by the window
-    WebKitWebContext *context = nullptr;
-    WebKitUserContentManager *content = nullptr;
-    WebKitNetworkSession *session = nullptr;
-    dovrel_engine_view_options options{};
-    std::string scheme;
-    struct Channel {
-        std::string name;
-        std::string world;
-        dovrel_engine_message_fn handler;
-        void *user;
-        dovrel_engine_view *view;
-    };
-    std::vector<std::unique_ptr<Channel>> channels;
 };
 
 struct dovrel_engine_reply {
@@ -73,21 +55,6 @@ void finish_reply(dovrel_engine_reply *reply) {
     }
 }
 
-// The origin (scheme://host[:port]) of the page the view shows now. Message
-// values arrive as copies in a context of our own, so the page's address is
-// the only trustworthy account of who sent them; the channels live in script
-// worlds that only the top frame of our own pages has.
-std::string page_origin(WebKitWebView *web_view) {
-    const char *uri = webkit_web_view_get_uri(web_view);
-    if (!uri) return {};
-    GUri *parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-    if (!parsed) return {};
-    std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
-    if (g_uri_get_port(parsed) > 0) origin += ":" + std::to_string(g_uri_get_port(parsed));
-    g_uri_unref(parsed);
-    return origin;
-}
-
 gboolean on_script_message(WebKitUserContentManager *, JSCValue *value,
                            WebKitScriptMessageReply *reply, gpointer data) {
     auto *channel = static_cast<dovrel_engine_view::Channel *>(data);
@@ -99,7 +66,7 @@ gboolean on_script_message(WebKitUserContentManager *, JSCValue *value,
         return TRUE;
     }
     char *text = jsc_value_to_string(value);
-    std::string origin = page_origin(channel->view->web_view);
+    std::string origin = dovrel_engine_internal::page_origin(channel->view->web_view);
     channel->handler(channel->user, origin.c_str(), text, r);
     g_free(text);
     return TRUE;
@@ -172,6 +139,21 @@ void on_script_finished(GObject *source, GAsyncResult *result, gpointer data) {
 }
 
 }  // namespace
+
+// The origin (scheme://host[:port]) of the page the view shows now. Message
+// values arrive as copies in a context of our own, so the page's address is
+// the only trustworthy account of who sent them; the channels live in script
+// worlds that only the top frame of our own pages has.
+std::string dovrel_engine_internal::page_origin(WebKitWebView *web_view) {
+    const char *uri = webkit_web_view_get_uri(web_view);
+    if (!uri) return {};
+    GUri *parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    if (!parsed) return {};
+    std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
+    if (g_uri_get_port(parsed) > 0) origin += ":" + std::to_string(g_uri_get_port(parsed));
+    g_uri_unref(parsed);
+    return origin;
+}
 
 extern "C" {
 
@@ -251,6 +233,7 @@ DOVREL_ENGINE_API dovrel_engine_view *dovrel_engine_view_create(GtkWindow *windo
     g_signal_connect(view->web_view, "load-changed", G_CALLBACK(on_load_changed), view.get());
     g_signal_connect(view->web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                      view.get());
+    dovrel_engine_internal::connect_notices(view.get());
     gtk_window_set_child(window, GTK_WIDGET(view->web_view));
     return view.release();
 }
@@ -260,6 +243,7 @@ DOVREL_ENGINE_API void dovrel_engine_view_destroy(dovrel_engine_view *view) {
     for (auto &c : view->channels)
         webkit_user_content_manager_unregister_script_message_handler(
             view->content, c->name.c_str(), c->world.empty() ? nullptr : c->world.c_str());
+    dovrel_engine_internal::drop_notices(view);
     g_clear_object(&view->content);
     g_clear_object(&view->session);
     g_clear_object(&view->context);

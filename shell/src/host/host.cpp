@@ -117,6 +117,7 @@ Host::~Host() {
         g_signal_handlers_disconnect_by_data(window_, this);
     }
     if (view_) dovrel_engine_view_destroy(view_);
+    notices_.reset();
     if (window_) gtk_window_destroy(window_);
     if (loop_) g_main_loop_unref(loop_);
     remove_sandbox_leftovers();
@@ -192,6 +193,30 @@ void Host::build_window() {
     dovrel_engine_view_add_script(view_, kBridgeScript, allow, nullptr);
     dovrel_engine_view_add_script(view_, kBridgeRelayScript, allow, kHostWorld);
     dovrel_engine_view_add_script(view_, kDragRegionScript, nullptr, kHostWorld);
+    allow_notices();
+}
+
+// The app's own pages may show notices; they go to the desktop's notification
+// service, and a click brings the window forward before the page hears of it.
+void Host::allow_notices() {
+    notices_ = std::make_unique<DesktopNotices>(DesktopNotices::Handlers{
+        [this](unsigned long long id, const std::string &token) { notice_clicked(id, token); },
+        [this](unsigned long long id) { dovrel_engine_notice_dismissed(view_, id); },
+    });
+    dovrel_engine_view_allow_notices(
+        view_, app::kPageOrigin,
+        [](void *user, unsigned long long id, const char *title, const char *body, const char *) {
+            static_cast<Host *>(user)->notices_->show(id, title, body);
+        },
+        [](void *user, unsigned long long id) { static_cast<Host *>(user)->notices_->close(id); }, this);
+}
+
+void Host::notice_clicked(unsigned long long id, const std::string &activation_token) {
+    // The service's token carries the time of the click, which lets the
+    // window manager give us focus.
+    if (!activation_token.empty()) gtk_window_set_startup_id(window_, activation_token.c_str());
+    gtk_window_present(window_);
+    dovrel_engine_notice_clicked(view_, id);
 }
 
 // A blinking caret repaints the page twice a second for as long as a text

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/bridge.h"
+#include "host/desktop_notices.h"
 #include "host/handed_over_press.h"
 #include "host/json.h"
 #include "host/window.h"
@@ -87,12 +88,15 @@ private:
     static void on_new_window(void *user, const char *uri);
     static void on_bridge_message(void *user, const char *origin, const char *json, dovrel_engine_reply *reply);
     static void on_drag_message(void *user, const char *origin, const char *json, dovrel_engine_reply *reply);
+    void allow_notices();
+    void notice_clicked(unsigned long long id, const std::string &activation_token);
 
     Bridge bridge_;
     GtkWindow *window_ = nullptr;
     dovrel_engine_view *view_ = nullptr;
     GMainLoop *loop_ = nullptr;
     std::unique_ptr<HandedOverPress> handed_over_;
+    std::unique_ptr<DesktopNotices> notices_;
     std::atomic<int> scale_{0};
     int last_width_ = -1, last_height_ = -1;
     bool last_maximized_ = false, last_fullscreen_ = false, last_focused_ = false;

@@ -46,9 +46,10 @@ int main() {
     const char wm_name[] = "dovrel-test-wm";
     XChangeProperty(d, check, name, XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(wm_name), sizeof wm_name - 1);
-    Atom supported[] = {XInternAtom(d, "_NET_WM_MOVERESIZE", False), XInternAtom(d, "_GTK_SHOW_WINDOW_MENU", False)};
+    Atom supported[] = {XInternAtom(d, "_NET_WM_MOVERESIZE", False), XInternAtom(d, "_GTK_SHOW_WINDOW_MENU", False),
+                        XInternAtom(d, "_NET_ACTIVE_WINDOW", False)};
     XChangeProperty(d, root, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char *>(supported), 2);
+                    reinterpret_cast<unsigned char *>(supported), 3);
     XSync(d, False);
     std::printf("WM READY\n");
     std::fflush(stdout);
