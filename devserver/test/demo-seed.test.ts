@@ -42,7 +42,23 @@ describe('the demo workspace', () => {
     const started = new Set(updates.filter((u) => u.type === 'tool_call').map((u) => u.id));
     const closed = new Set(updates.filter((u) => u.type === 'tool_update').map((u) => u.id));
     expect(closed).toEqual(started);
-    expect(updates.at(-1)).toEqual({ type: 'state', state: 'ended' });
+    // The log closes with the end; only the review's marks come after it.
+    const end = updates.findLastIndex((u) => u.type === 'state');
+    expect(updates[end]).toEqual({ type: 'state', state: 'ended' });
+    expect(updates.slice(end + 1).every((u) => u.type === 'review_changed')).toBe(true);
+
+    // Its review is under way: a file looked at, a settled thread, one the agent answered, one open.
+    const review = (await h.call('GET', `/v1/sessions/${finished.id}/review`, { token })).body;
+    expect(review.viewed).toEqual(['src/catalog.ts']);
+    const roots = (review.comments as any[]).filter((c) => c.parent_id === null);
+    const replies = (root: any) => (review.comments as any[]).filter((c) => c.parent_id === root.id);
+    expect(roots.map((r) => [r.path, r.resolved_at !== null, replies(r).map((c) => (c.agent ? 'agent' : c.author.display_name))])).toEqual([
+      ['src/catalog.ts', true, ['Robin Hale']],
+      ['src/search/rank.ts', false, ['agent']],
+      ['src/search/rank.test.ts', false, []],
+    ]);
+    const changed = new Map(changes.files.map((f: any) => [f.path, f]));
+    for (const r of roots) expect(changed.has(r.path)).toBe(true);
   });
 
   it('keeps the project’s activity in time order', () => {

@@ -12,6 +12,7 @@ import { seedInbox } from './seed-inbox.ts';
 import { seedMoreProjects } from './seed-projects.ts';
 import { seedPresence } from './seed-people.ts';
 import { seedPulls } from './seed-pulls.ts';
+import { seedReview } from './seed-review.ts';
 import { seedHooks } from './seed-hooks.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { adoptLoggedTasks, seedTaskExtras, seedTaskStory } from './seed-tasks.ts';
@@ -181,6 +182,7 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedDirect(store, northwind.id, cast, storefront);
   seedInbox(store, { robin, maya, tomas, machines, storefront, billing });
   seedAsksAndReports(store);
+  seedReview(store, { robin: robin.id, maya: maya.id });
   seedPulls(store, 'maya@dovrel.test');
   seedHooks(store, robin.id);
   seedSecrets(store, ago);
