@@ -5,6 +5,7 @@ import { threadDetail, threadsAnswer, threadToTask } from '../store/discuss.ts';
 import { doneMentions, openMentions, projectMentions, setMention } from '../store/mentions.ts';
 import { workspaceFor } from '../store/workspaces.ts';
 import { readableProject, writableProject } from '../store/tasks.ts';
+import { answerAsked, checkAgentAsks } from '../store/thread-answers.ts';
 import {
   MESSAGE_MAX,
   THREAD_TITLE_MAX,
@@ -82,7 +83,9 @@ export function threadRoutes(ctx: ApiContext): Hono {
   app.post('/projects/:projectId/threads', async (c) => {
     const { user, project } = writing(c);
     const body = await readBody(c, startBody);
-    const thread = startThread(store, user.id, project, { title: body.title ?? '', body: body.body, mentions: body.mentions ?? [], bots: body.bots, agents: body.agents });
+    const agents = checkAgentAsks(store, user.id, body.agents ?? []);
+    const thread = startThread(store, user.id, project, { title: body.title ?? '', body: body.body, mentions: body.mentions ?? [], bots: body.bots, agents });
+    answerAsked(store, user.id, thread, thread.messages[0]);
     return c.json(threadDetail(store, project, thread).thread, 201);
   });
 
@@ -101,7 +104,9 @@ export function threadRoutes(ctx: ApiContext): Hono {
     const { user, project } = writing(c);
     const thread = threadIn(project, c);
     const body = await readBody(c, replyBody);
-    const message = replyToThread(store, user.id, thread, { body: body.body, reply_to: body.reply_to ?? null, mentions: body.mentions ?? [], bots: body.bots, agents: body.agents });
+    const agents = checkAgentAsks(store, user.id, body.agents ?? []);
+    const message = replyToThread(store, user.id, thread, { body: body.body, reply_to: body.reply_to ?? null, mentions: body.mentions ?? [], bots: body.bots, agents });
+    answerAsked(store, user.id, thread, thread.messages.at(-1)!);
     return c.json(message, 201);
   });
 

@@ -16,6 +16,7 @@ import { keepWhatChanged, playTurn, Stopped, type Update } from './turn.ts';
 import { readSecrets, readSetup, runSetup } from './setup.ts';
 import { branchState, mergeBranch } from './merge.ts';
 import { playReviewTurn, type ReviewAsk } from './review-turn.ts';
+import { playThreadTurn } from './thread-turn.ts';
 
 export const RUNNER_VERSION = '0.1.0';
 const BACKOFF_MS = [500, 1000, 2000, 5000];
@@ -84,6 +85,7 @@ export class Runner {
   private stopped = false;
   private retry: NodeJS.Timeout | null = null;
   private readonly sessions = new Map<string, SessionPlay>();
+  private readonly threadTurns = new Set<AbortController>();
   /** Worktrees are made and removed one at a time: an ended session's branch moves to its successor. */
   private worktreeWork: Promise<unknown> = Promise.resolve();
   /** Settles when the runner stops for good: 0 when asked to, 3 when the server refused it. */
@@ -150,6 +152,7 @@ export class Runner {
 
   private abortAll(): void {
     for (const play of this.sessions.values()) play.controller?.abort();
+    for (const turn of this.threadTurns) turn.abort();
   }
 
   private send(message: Record<string, unknown>): void {
@@ -237,6 +240,33 @@ export class Runner {
       }
       case 'look_again':
         return this.reply(message, { ok: true, agents: this.agents() });
+      case 'thread_turn':
+        return this.threadTurn(message);
+    }
+  }
+
+  /** An agent asked in a Discuss thread answers in words, reading only a folder this machine shares. */
+  private async threadTurn(message: Record<string, unknown>): Promise<void> {
+    const folder = typeof message.folder === 'string' && message.folder !== '' ? message.folder : null;
+    if (folder !== null && !this.options.state.shares().includes(folder)) return this.reply(message, { ok: false, message: 'The folder could not be read.' });
+    const agent = this.agents().find((a) => a.id === message.agent);
+    if (!agent) return this.reply(message, { ok: false, message: 'That agent is not on this machine.' });
+    const controller = new AbortController();
+    this.threadTurns.add(controller);
+    try {
+      const body = await playThreadTurn({
+        folder,
+        agentName: agent.name,
+        question: String(message.question ?? ''),
+        asker: String(message.asker ?? ''),
+        paceMs: this.options.paceMs,
+        signal: controller.signal,
+      });
+      this.reply(message, { ok: true, body });
+    } catch (err) {
+      if (!(err instanceof Stopped)) this.reply(message, { ok: false, message: err instanceof Error ? err.message : String(err) });
+    } finally {
+      this.threadTurns.delete(controller);
     }
   }
 
