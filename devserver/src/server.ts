@@ -21,6 +21,7 @@ import { projectRoutes } from './api/projects.ts';
 import { pullRoutes } from './api/pulls.ts';
 import { reportRoutes } from './api/reports.ts';
 import { secretRoutes } from './api/secrets.ts';
+import { browserRoutes } from './api/browsers.ts';
 import { sessionTemplateRoutes } from './api/session-templates.ts';
 import { reviewRoutes } from './api/review.ts';
 import { sessionRoutes } from './api/sessions.ts';
@@ -135,6 +136,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, secretRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, inboxRoutes, taskViewRoutes, directRoutes, adminRoutes]) {
     app.route('/v1', family(ctx));
   }
+  app.route('/v1', browserRoutes(ctx));
   app.route('/dev', devRoutes(ctx, requests));
   app.route('/dev', passkeyDevRoutes(ctx));
   app.route('/dev', runnerDevRoutes(ctx));

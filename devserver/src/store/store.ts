@@ -35,6 +35,7 @@ import { taskNotesDomain } from './tasks-notes.ts';
 import { bugsDomain } from './bugs.ts';
 import { hooksDomain } from './hooks.ts';
 import { projectSecretsDomain } from './project-secrets.ts';
+import { browsersDomain } from './browsers.ts';
 
 export { StoreCore, type StoreOptions };
 export { LINK_LIFETIME_MS } from './email-links.ts';
@@ -73,6 +74,7 @@ export const DOMAINS = [
   reviewDomain,
   hooksDomain,
   projectSecretsDomain,
+  browsersDomain,
 ];
 
 export class Store extends StoreCore {
