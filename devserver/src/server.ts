@@ -34,6 +34,7 @@ import { bugRoutes } from './api/bugs.ts';
 import { adminRoutes } from './api/admin.ts';
 import { hookDeliveryRoutes } from './api/hook-deliveries.ts';
 import { hookDevRoutes } from './dev/hooks.ts';
+import { canvasRoutes } from './api/canvas.ts';
 import { taskDevRoutes } from './dev/tasks.ts';
 import { devRoutes } from './dev/routes.ts';
 import { pullDevRoutes } from './dev/pulls.ts';
@@ -133,7 +134,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   });
 
   // One module per API family, as in the client's catalogue.
-  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, secretRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, inboxRoutes, taskViewRoutes, directRoutes, adminRoutes]) {
+  for (const family of [infoRoutes, authRoutes, meRoutes, accountRoutes, passkeyRoutes, workspaceRoutes, memberRoutes, projectRoutes, draftRoutes, eventRoutes, sessionRoutes, reviewRoutes, sessionTemplateRoutes, machineRoutes, pullRoutes, askRoutes, secretRoutes, reportRoutes, bugRoutes, taskRoutes, threadRoutes, inboxRoutes, taskViewRoutes, directRoutes, adminRoutes, canvasRoutes]) {
     app.route('/v1', family(ctx));
   }
   app.route('/v1', browserRoutes(ctx));

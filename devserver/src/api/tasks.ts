@@ -3,6 +3,7 @@ import { ApiError, badRequest, notFound } from '../http/errors.ts';
 import { int, list, nullable, object, optional, text } from '../http/schema.ts';
 import { dropTaskFile, fileView, storeTaskFile, TASK_FILE_MAX, taskFileOr404 } from '../store/task-files.ts';
 import { createLabel, labelView, projectLabels } from '../store/tasks-labels.ts';
+import { checkTaskSource, fileReference } from '../store/canvas.ts';
 import { lastSeq } from '../store/event-log.ts';
 import {
   blockTask,
@@ -120,6 +121,8 @@ export function taskRoutes(ctx: ApiContext): Hono {
     const user = signedIn(ctx, c);
     const project = writableProject(store, user.id, c.req.param('projectId'));
     const body = await readBody(c, createBody);
+    const filing = body.reference_id !== undefined && body.file_reference === true;
+    if (body.reference_id !== undefined) checkTaskSource(store, user.id, project.id, body.reference_id, filing);
     const task = createTask(store, user.id, project, {
       title: body.title,
       description: body.description,
@@ -130,6 +133,7 @@ export function taskRoutes(ctx: ApiContext): Hono {
       kind: (body.kind ?? 'task') as 'task' | 'bug',
       files: body.files ?? [],
     });
+    if (filing) fileReference(store, user.id, project.id, body.reference_id!, task.number);
     return c.json(taskView(store, project, task), 201);
   });
 

@@ -1,3 +1,4 @@
+import { findReferences } from '../store/canvas.ts';
 import { Hono } from 'hono';
 import { bool, nullable, object, text } from '../http/schema.ts';
 import { createProject, KEY_PATTERN, visibleProjects } from '../store/projects.ts';
@@ -81,7 +82,9 @@ export function workspaceRoutes(ctx: ApiContext): Hono {
                 name: `${p.key}-${t.number}`,
               })),
           );
-    return c.json({ tasks: tasks.slice(0, 20), sessions: [], bots: [], references: [] });
+    const keys = new Map(projects.map((p) => [p.id, p.key]));
+    const references = findReferences(store, user.id, new Set(keys.keys()), q, 20).map((r) => ({ id: r.id, title: r.title || r.url, project_key: keys.get(r.project_id) }));
+    return c.json({ tasks: tasks.slice(0, 20), sessions: [], bots: [], references });
   });
 
   return app;

@@ -7,6 +7,7 @@ import { addProjectMember, createProject, setProjectStatus } from './projects.ts
 import { hashPasswordSync } from './secrets.ts';
 import { seedAsksAndReports } from './seed-asks-reports.ts';
 import { seedDirect } from './seed-direct.ts';
+import { seedCanvas } from './seed-canvas.ts';
 import { seedDrafts } from './seed-drafts.ts';
 import { seedInbox } from './seed-inbox.ts';
 import { seedMoreProjects } from './seed-projects.ts';
@@ -186,4 +187,5 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedPulls(store, 'maya@dovrel.test');
   seedHooks(store, robin.id);
   seedSecrets(store, ago);
+  seedCanvas(store, cast, northwind.id);
 }

@@ -36,6 +36,7 @@ import { bugsDomain } from './bugs.ts';
 import { hooksDomain } from './hooks.ts';
 import { projectSecretsDomain } from './project-secrets.ts';
 import { browsersDomain } from './browsers.ts';
+import { canvasDomain } from './canvas.ts';
 
 export { StoreCore, type StoreOptions };
 export { LINK_LIFETIME_MS } from './email-links.ts';
@@ -75,6 +76,7 @@ export const DOMAINS = [
   hooksDomain,
   projectSecretsDomain,
   browsersDomain,
+  canvasDomain,
 ];
 
 export class Store extends StoreCore {

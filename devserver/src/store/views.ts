@@ -87,12 +87,13 @@ export function summaryView(core: StoreCore, project: Project, readerId: string)
     .map(recordOf);
   const mine = sessions.filter((s) => s.owner.id === readerId);
   let decisions = 0;
-  let references = 0;
+  // By reference id: filing one, or moving it to another task, is still one reference.
+  const references = new Set<unknown>();
   for (const e of log) {
     if (e.kind === 'decision.recorded') decisions++;
     else if (e.kind === 'decision.removed') decisions = Math.max(0, decisions - 1);
-    else if (REFERENCE_IN.has(e.kind)) references++;
-    else if (REFERENCE_OUT.has(e.kind)) references = Math.max(0, references - 1);
+    else if (REFERENCE_IN.has(e.kind)) references.add(e.payload.reference_id);
+    else if (REFERENCE_OUT.has(e.kind)) references.delete(e.payload.reference_id);
   }
   return {
     project_id: project.id,
@@ -110,7 +111,7 @@ export function summaryView(core: StoreCore, project: Project, readerId: string)
     ready: tasks.filter((t) => t.state === 'ready').length,
     done: tasks.filter((t) => isFinished(t.state)).length,
     decisions,
-    references,
+    references: references.size,
     // What a draft holds so far: its drafted tasks and open questions.
     ...draftCounts(core, project.id),
     people: projectPeople(core, project).map((id) => person(core, id)),

@@ -13,7 +13,8 @@ export function parseReferenceChoices(answer: unknown): ReferenceChoice[] {
   const out: ReferenceChoice[] = [];
   for (const item of list) {
     if (!isObject(item) || typeof item.id !== 'string') continue;
-    if (item.shared === false) continue;
+    // Only what the team sees: a reference not yet shown has no `shared_at`.
+    if (item.shared === false || item.shared_at === null) continue;
     const title = [item.title, item.name, item.url].find((v) => typeof v === 'string' && v.trim() !== '') as string | undefined;
     out.push({ id: item.id, title: title ?? 'Reference' });
   }
