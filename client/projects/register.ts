@@ -20,6 +20,7 @@ registerPlace('screen:draft', lazyPlace(() => import('./composer/ComposerPage.ts
 
 // People
 registerPlace('tab:people', lazyPlace(() => import('./people/PeopleTab.tsx').then((m) => m.PeopleTab)));
+registerPlace('screen:conversation', lazyPlace(() => import('./direct/views/ConversationScreen.tsx').then((m) => m.ConversationScreen)));
 registerPlace('settings:members', lazyPlace(() => import('./people/MembersPage.tsx').then((m) => m.MembersPage)));
 
 // Tasks: the board, list and canvas, and the task and report pages they open.

@@ -10,6 +10,8 @@ export interface NewTaskRequest {
   kind?: 'task' | 'bug';
   title?: string;
   description?: string;
+  /** Whoever asked gets `dovrel:task-made` with this token and the new task's id once it is made. */
+  madeFor?: string;
 }
 
 function text(value: unknown): string | undefined {
@@ -27,6 +29,7 @@ export function readNewTaskRequest(detail: unknown): NewTaskRequest {
   if (kind) request.kind = kind;
   if (text(d.title) !== undefined) request.title = text(d.title);
   if (text(d.description) !== undefined) request.description = text(d.description);
+  if (text(d.madeFor)) request.madeFor = text(d.madeFor);
   return request;
 }
 
@@ -41,4 +44,22 @@ export function onNewTask(listener: (request: NewTaskRequest) => void): () => vo
   const handler = (event: Event): void => listener(readNewTaskRequest((event as CustomEvent<unknown>).detail));
   window.addEventListener(NEW_TASK_EVENT, handler);
   return () => window.removeEventListener(NEW_TASK_EVENT, handler);
+}
+
+export const TASK_MADE_EVENT = 'dovrel:task-made';
+
+/** Tells the screen that asked for the dialog (by its token) which task was made. */
+export function taskMade(madeFor: string, taskId: string): void {
+  if (typeof window === 'undefined') return;
+  window.dispatchEvent(new CustomEvent(TASK_MADE_EVENT, { detail: { madeFor, taskId } }));
+}
+
+export function onTaskMade(madeFor: string, listener: (taskId: string) => void): () => void {
+  if (typeof window === 'undefined') return () => {};
+  const handler = (event: Event): void => {
+    const d = (event as CustomEvent<unknown>).detail as { madeFor?: unknown; taskId?: unknown } | null;
+    if (d && d.madeFor === madeFor && typeof d.taskId === 'string') listener(d.taskId);
+  };
+  window.addEventListener(TASK_MADE_EVENT, handler);
+  return () => window.removeEventListener(TASK_MADE_EVENT, handler);
 }

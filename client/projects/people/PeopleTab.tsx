@@ -5,7 +5,7 @@ import { Virtualizer } from 'virtua';
 import type { Project, Workspace } from '../../core/api/types.ts';
 import { useNow } from '../../core/clock/use-now.ts';
 import { useFrame } from '../../core/frame/frame-context.ts';
-import type { PlaceProps } from '../../core/frame/place-registry.ts';
+import { placeFor, type PlaceProps } from '../../core/frame/place-registry.ts';
 import { FrameState, PlaceView } from '../../core/frame/PlaceView.tsx';
 import { signal } from '../../core/prefs/signals.ts';
 import { navigate } from '../../core/routes/navigate.ts';
@@ -31,23 +31,14 @@ const matches = (name: string, text: string) => name.toLowerCase().includes(text
 
 export function PeopleTab({ workspace, project, view, label }: PlaceProps) {
   if (!project) return <PlaceView title={label} />;
-  if (view?.view === 'person' && view.userId) return <MessagePlace workspace={workspace} project={project} userId={view.userId} />;
+  if (view?.view === 'person') return <MessagePlace workspace={workspace} project={project} view={view} label={label} page={null} />;
   return <PeopleView workspace={workspace} project={project} />;
 }
 
-/** Where a conversation with the person opens; the conversation itself lives with direct messages. */
-function MessagePlace({ workspace, project, userId }: { workspace: Workspace; project: Project; userId: string }) {
-  const { members } = useFrame();
-  const name = members.find((m) => m.user.id === userId)?.user.display_name ?? 'This person';
-  return (
-    <PlaceView title={name}>
-      <FrameState title={`Messages with ${name}`} detail="Direct messages open here.">
-        <button type="button" className="btn sm" onClick={() => navigate(routes.project(workspace.slug, project.key, 'people'))}>
-          Back to People
-        </button>
-      </FrameState>
-    </PlaceView>
-  );
+/** A person's page is their direct conversation, drawn by the conversations screen. */
+function MessagePlace(props: PlaceProps) {
+  const Conversation = placeFor('screen:conversation');
+  return Conversation ? <Conversation {...props} /> : <PlaceView title={props.label} />;
 }
 
 function PeopleView({ workspace, project }: { workspace: Workspace; project: Project }) {

@@ -158,3 +158,34 @@ describe('detail', () => {
     expect(parseDetail({ messages: [] })).toBeNull();
   });
 });
+
+describe('about', async () => {
+  const { cameOut, heldTasks, openSessions } = await import('./about.ts');
+  it('lists what the person holds or is blocked on, and their open sessions the reader may open', () => {
+    const tasks = { tasks: [
+      { key: 'STO-1', number: 1, title: 'a', state: 'claimed', holder: maya },
+      { key: 'STO-2', number: 2, title: 'b', state: 'blocked', holder: maya },
+      { key: 'STO-3', number: 3, title: 'c', state: 'completed', holder: maya },
+      { key: 'STO-4', number: 4, title: 'd', state: 'claimed', holder: robin },
+    ] };
+    expect(heldTasks(tasks, 'u2', 'STO').map((t) => t.key)).toEqual(['STO-1', 'STO-2']);
+    const sessions = { sessions: [
+      { id: 's1', title: 'x', state: 'running', owner: maya, audience: 'project' },
+      { id: 's2', title: 'y', state: 'idle', owner: maya, audience: 'people', shared_with: [robin] },
+      { id: 's3', title: 'z', state: 'ended', owner: maya, audience: 'project' },
+      { id: 's4', title: 'w', state: 'idle', owner: maya, audience: 'owner' },
+    ] };
+    expect(openSessions(sessions, 'u2', 'u1', 'STO').map((s) => [s.id, s.reach])).toEqual([['s1', 'whole project'], ['s2', 'shared with you']]);
+  });
+
+  it('gathers made cards and files, newest first, leaving deleted messages out', () => {
+    const card = { kind: 'task' as const, id: 't', number: 1, key: 'STO-1', title: 'x', state: 'ready', project_key: 'STO', project_name: 'S', made: true, made_by: robin, holder: null, running_on: null };
+    const file = { id: 'f', name: 'a.png', size: 1, content_type: 'image/png' };
+    const list = cameOut([
+      msg('a', 1, maya, at(9, 0), { files: [file] }),
+      msg('b', 2, robin, at(10, 0), { cards: [card, { ...card, id: 'u', made: false }] }),
+      msg('c', 3, robin, at(11, 0), { files: [{ ...file, id: 'g' }], deleted: true }),
+    ]);
+    expect(list.map((x) => (x.kind === 'card' ? x.card.id : x.file.id))).toEqual(['t', 'f']);
+  });
+});

@@ -5,6 +5,7 @@ import { AtSign, ChevronDown, ImagePlus, Paperclip, Sparkles, X } from 'lucide-r
 import '../../../assets/styles/task-new.css';
 import { api } from '../../../core/api/catalogue.ts';
 import type { Project } from '../../../core/api/types.ts';
+import { taskMade } from '../../../core/frame/new-task-event.ts';
 import { prefs } from '../../../core/prefs/preferences.ts';
 import { navigate } from '../../../core/routes/navigate.ts';
 import { routes } from '../../../core/routes/builders.ts';
@@ -44,6 +45,8 @@ export interface NewTaskDialogProps {
   kind: NewKind;
   title?: string;
   description?: string;
+  /** The token of the screen that asked for the dialog, told once the task is made. */
+  madeFor?: string;
   onClose(): void;
 }
 
@@ -155,6 +158,7 @@ export default function NewTaskDialog(props: NewTaskDialogProps) {
           await api.fileReference(projectId, id, number).catch(() => unfiled++);
         }
       } else unfiled = referenceIds.length;
+      if (props.madeFor && made) taskMade(props.madeFor, made.id);
       const toast = createdToast(kind, key, project.name, unfiled);
       const open = number === null ? undefined : { label: 'Open', run: () => navigate(routes.task(props.slug, project.key, number)) };
       notice({ title: toast.title, detail: toast.detail, action: open });

@@ -50,6 +50,7 @@ export function NewTaskHost() {
           kind={open.request.kind ?? 'task'}
           title={open.request.title}
           description={open.request.description}
+          madeFor={open.request.madeFor}
           onClose={() => setOpen(null)}
         />
       </Suspense>
