@@ -44,7 +44,11 @@ export function StartThreadDialog({ message, readerId, otherName, projects, curr
     for (const p of choices) {
       api.projectPeople(p.id).then(
         (answer) => {
-          const ids = Array.isArray(answer?.people) ? answer.people.flatMap((x: { user?: { id?: unknown } }) => (typeof x?.user?.id === 'string' ? [x.user.id] : [])) : [];
+          const rows: unknown[] = Array.isArray(answer?.people) ? answer.people : [];
+          const ids = rows.flatMap((x) => {
+            const user = (x as { user?: { id?: unknown } } | null)?.user;
+            return typeof user?.id === 'string' ? [user.id] : [];
+          });
           if (current) setPeople((all) => ({ ...all, [p.id]: ids }));
         },
         () => {},

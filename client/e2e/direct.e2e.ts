@@ -1,0 +1,106 @@
+// Direct conversations in Chromium, two people in two browser contexts: one types (the other sees it)
+// and sends a picture that arrives live; a conversation marked unread stays unread until its reader
+// writes.
+import { mkdirSync } from 'node:fs';
+import { expect, test, type Page } from '@playwright/test';
+import { demoPicture } from '../../devserver/src/store/seed-direct.ts';
+import { api, signUp } from './support/devserver.ts';
+
+const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/direct';
+const PICTURE = { name: 'app-256.png', mimeType: 'image/png', buffer: Buffer.from(demoPicture(256, 256)) };
+
+async function shoot(page: Page, name: string) {
+  mkdirSync(SHOTS, { recursive: true });
+  for (const look of ['dusk', 'frost']) {
+    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
+    await page.screenshot({ path: `${SHOTS}/${name}-${look}.png` });
+  }
+}
+
+async function person(name: string, workspace?: string) {
+  const email = `dm-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 7)}@dovrel.test`;
+  const account = await signUp({ email, password: 'a long enough password 7', display_name: name, workspace_name: workspace ?? `${name} alone` });
+  const me = await api<{ user: { id: string } }>('GET', '/v1/me', { token: account.token });
+  return { ...account, email, id: me.user.id };
+}
+
+async function open(page: Page, token: string, address: string) {
+  await page.addInitScript((t) => localStorage.setItem('dovrel.token', t), token);
+  await page.goto(address);
+}
+
+test('a direct message with a picture arrives live with typing shown; marked unread stays unread', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const ada = await person('Ada Quill', 'Quill and Fenn');
+  const ben = await person('Ben Fenn');
+  await api('POST', `/v1/workspaces/${ada.workspaceId}/members`, { token: ada.token, body: { email: ben.email, role: 'member', project_id: null } });
+  await api('POST', `/v1/workspaces/${ada.workspaceId}/projects`, {
+    token: ada.token,
+    body: { name: 'Lantern', key: 'LAN', color: '#4F8FE0', goal: null, repository: null, open_to_workspace: true },
+  });
+
+  const adaPage = await (await browser.newContext()).newPage();
+  const benPage = await (await browser.newContext()).newPage();
+  await open(adaPage, ada.token, `/w/${ada.slug}/p/LAN/people/${ben.id}`);
+  await expect(adaPage.getByText('This is the start of your messages with Ben Fenn. Only the two of you can read them.')).toBeVisible();
+  await open(benPage, ben.token, `/w/${ada.slug}/p/LAN/people/${ada.id}`);
+  const benBox = benPage.getByRole('textbox', { name: 'Message Ada' });
+  await expect(benBox).toBeVisible();
+  await expect(adaPage.getByText('here now', { exact: true })).toBeVisible();
+
+  // Typing shows on the other side.
+  await benBox.pressSequentially('Here is the ');
+  await expect(adaPage.getByText('Ben is typing')).toBeVisible();
+
+  // A picture goes up at once and is sent with the words.
+  await benPage.locator('.dm-box input[type=file]').first().setInputFiles(PICTURE);
+  await expect(benPage.getByRole('list', { name: 'Attachments' }).getByText('app-256.png')).toBeVisible();
+  await expect(benPage.getByText('Adding it')).toBeHidden();
+  await benBox.pressSequentially('new icon');
+  await benBox.press('Enter');
+  await expect(benBox).toHaveValue('');
+
+  // It arrives live: the words, the picture, and the typing mark is gone.
+  const feed = adaPage.getByRole('region', { name: 'Messages' }).or(adaPage.locator('.dm-feed'));
+  await expect(feed.getByText('Here is the new icon')).toBeVisible();
+  const thumb = adaPage.getByRole('button', { name: 'Open app-256.png' });
+  await expect(thumb.locator('img')).toBeVisible();
+  await expect.poll(() => thumb.locator('img').evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(256);
+  await expect(adaPage.getByText('Ben is typing')).toBeHidden();
+  await shoot(adaPage, 'conversation');
+
+  await thumb.click();
+  const viewer = adaPage.getByRole('dialog', { name: '1 picture in this conversation' });
+  await expect(viewer).toBeVisible();
+  await expect(viewer.getByText('256 by 256')).toBeVisible();
+  await shoot(adaPage, 'picture-viewer');
+  await adaPage.keyboard.press('Escape');
+  await expect(viewer).toBeHidden();
+
+  // Ada has read it; marking it unread keeps it unread while it stays open.
+  const unreadOf = async () => {
+    const list = await api<{ conversations: { unread: number }[] }>('GET', `/v1/workspaces/${ada.workspaceId}/conversations`, { token: ada.token });
+    return list.conversations[0].unread;
+  };
+  await expect.poll(unreadOf).toBe(0);
+  await adaPage.getByRole('button', { name: 'Conversation menu' }).click();
+  await adaPage.getByRole('menuitem', { name: 'Mark as unread' }).click();
+  const row = adaPage.getByRole('navigation', { name: 'Conversations' }).getByRole('button', { name: /Ben Fenn/ });
+  await expect(row).toHaveClass(/unread/);
+  await expect(row.getByLabel('1 unread')).toBeVisible();
+  // Another message from Ben while it is open does not read it either.
+  await benBox.fill('And a second one');
+  await benBox.press('Enter');
+  await expect(feed.getByText('And a second one')).toBeVisible();
+  await expect(row.getByLabel('2 unread')).toBeVisible();
+  expect(await unreadOf()).toBe(2);
+  await shoot(adaPage, 'marked-unread');
+
+  // Writing reads it again.
+  const adaBox = adaPage.getByRole('textbox', { name: 'Message Ben' });
+  await adaBox.fill('Lovely, thanks');
+  await adaBox.press('Enter');
+  await expect(benPage.getByText('Lovely, thanks')).toBeVisible();
+  await expect.poll(unreadOf).toBe(0);
+  await expect(row).not.toHaveClass(/unread/);
+});
