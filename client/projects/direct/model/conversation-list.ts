@@ -76,3 +76,26 @@ export function conversationNotice(c: ConversationItem): { key: string; title: s
     body: c.unread === 1 ? 'Sent you a message' : `Sent you ${c.unread} messages`,
   };
 }
+
+const sameItem = (a: ConversationItem, b: ConversationItem): boolean =>
+  a.id === b.id &&
+  a.unread === b.unread &&
+  a.last_at === b.last_at &&
+  a.last_seq === b.last_seq &&
+  a.with.id === b.with.id &&
+  a.with.display_name === b.with.display_name &&
+  (a.muted === null ? b.muted === null : b.muted !== null && a.muted.until === b.muted.until);
+
+/** The new list, keeping the earlier object of every conversation that did not change, so drawn rows stay. */
+export function reconcileConversations(prev: readonly ConversationItem[] | null, next: ConversationItem[]): ConversationItem[] {
+  if (!prev || prev.length === 0) return next;
+  const before = new Map(prev.map((c) => [c.id, c]));
+  let same = prev.length === next.length;
+  const out = next.map((c, i) => {
+    const old = before.get(c.id);
+    const kept = old && sameItem(old, c) ? old : c;
+    if (kept !== prev[i]) same = false;
+    return kept;
+  });
+  return same ? (prev as ConversationItem[]) : out;
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { conversationNotice, isMutedNow, parseConversationList, unreadUnmuted } from './conversation-list.ts';
+import { conversationNotice, isMutedNow, parseConversationList, reconcileConversations, unreadUnmuted } from './conversation-list.ts';
 import { feedRows, isGrouped, matchesSearch, searchWords, shouldRead } from './feed.ts';
 import { parseDetail, type DirectMessage } from './messages.ts';
 import { boxPlaceholder, cardText, muteBody, muteChoice, muteTip, taskFromMessage, threadBody, threadTitle } from './words.ts';
@@ -27,6 +27,22 @@ describe('conversation list', () => {
   it('parses what it can and leaves out what is not a conversation', () => {
     expect(list.map((c) => c.id)).toEqual(['c1', 'c2', 'c3', 'c4']);
     expect(list[1].muted).toEqual({ until: null });
+  });
+
+  it('keeps the objects of conversations that did not change, and the whole list when nothing did', () => {
+    const again = parseConversationList({ conversations: [
+      { id: 'c3', with: robin, unread: 3, muted: { until: '2026-12-18T11:00:00Z' }, last_at: 'z' },
+      { id: 'c1', with: maya, unread: 3, muted: null, last_at: 'x2', last_seq: 6 },
+      { id: 'c2', with: robin, unread: 1, muted: {}, last_at: 'y' },
+      { id: 'c4', with: robin, unread: 4, muted: { until: '2026-12-18T13:00:00Z' }, last_at: 'z' },
+    ] });
+    const kept = reconcileConversations(list, again);
+    expect(kept.map((c) => c.id)).toEqual(['c3', 'c1', 'c2', 'c4']);
+    expect(kept[0]).toBe(list[2]);
+    expect(kept[1]).not.toBe(list[0]);
+    expect(kept[1].unread).toBe(3);
+    expect(kept[2]).toBe(list[1]);
+    expect(reconcileConversations(list, parseConversationList({ conversations: list }))).toBe(list);
   });
 
   it.each([

@@ -19,7 +19,7 @@ import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { Menu } from '../../../core/ui/Menu.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { ActionMenu, EmojiPicker, reactionOn, type MessageAction } from '../../messages/index.ts';
-import { parseConversationList, type ConversationItem } from '../model/conversation-list.ts';
+import { parseConversationList, reconcileConversations, type ConversationItem } from '../model/conversation-list.ts';
 import { feedRows, picturesOf } from '../model/feed.ts';
 import { conversationLink } from '../model/links.ts';
 import type { DirectMessage } from '../model/messages.ts';
@@ -57,7 +57,8 @@ export function ConversationScreen({ workspace, project, view }: PlaceProps) {
   const readerId = frame.me.user.id;
   const now = useNow();
   const conv = useConversations(workspace.id);
-  const list = useMemo(() => parseConversationList(conv.conversations), [conv.conversations]);
+  const held = useRef<ConversationItem[] | null>(null);
+  const list = useMemo(() => (held.current = reconcileConversations(held.current, parseConversationList(conv.conversations))), [conv.conversations]);
   const person = view?.view === 'person' ? view : null;
   const opened = useOpened(workspace.id, person?.userId ?? null, person?.conversationId ?? null, list);
   const id = opened.id;
@@ -244,6 +245,9 @@ export function ConversationScreen({ workspace, project, view }: PlaceProps) {
     return true;
   };
 
+  const projectKey = project?.key ?? '';
+  const openItem = useCallback((c: ConversationItem) => navigate(routes.person(workspace.slug, projectKey, c.with.id)), [workspace.slug, projectKey]);
+
   if (!project) return <PlaceView title="People" />;
   const alone = frame.members.filter((m) => m.user.id !== readerId).length === 0;
   if (alone) {
@@ -254,7 +258,6 @@ export function ConversationScreen({ workspace, project, view }: PlaceProps) {
     );
   }
 
-  const openItem = (c: ConversationItem) => navigate(routes.person(workspace.slug, project.key, c.with.id));
   const typing = id ? conv.typingIn(id).filter((u) => u !== readerId) : [];
   const typingText = typingLine(typing.map((u) => (u === other?.id ? otherName : (frame.members.find((m) => m.user.id === u)?.user.display_name ?? 'Someone'))));
   const presence = other ? conv.isPresent(other.id) : undefined;
