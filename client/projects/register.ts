@@ -33,3 +33,8 @@ registerPlace('screen:bug', lazyPlace(() => import('./bugs/views/BugPage.tsx').t
 
 // A task's page, drawn by the Tasks tab for a task's address.
 registerPlace('screen:task', lazyPlace(() => import('./tasks/page/TaskScreen.tsx').then((m) => m.TaskScreen)));
+
+// Workspace administration: Billing, Permissions and a project's Connections.
+registerPlace('settings:billing', lazyPlace(() => import('./admin/views/BillingPage.tsx').then((m) => m.BillingPage)));
+registerPlace('settings:permissions', lazyPlace(() => import('./admin/views/PermissionsPage.tsx').then((m) => m.PermissionsPage)));
+registerPlace('settings:connections', lazyPlace(() => import('./admin/views/ConnectionsPage.tsx').then((m) => m.ConnectionsPage)));

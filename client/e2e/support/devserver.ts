@@ -14,10 +14,11 @@ export interface ExtraServer {
   stop(): Promise<void>;
 }
 
-/** Starts a development server on a free port, with extra options such as --no-email. */
-export async function startServer(args: string[]): Promise<ExtraServer> {
+/** Starts a development server on a free port, with extra options such as --no-email and settings in `env`. */
+export async function startServer(args: string[], env: Record<string, string> = {}): Promise<ExtraServer> {
   const child: ChildProcess = spawn(path.join(root, 'node_modules/.bin/tsx'), ['devserver/src/cli.ts', '--port', '0', '--seed', 'demo', ...args], {
     cwd: root,
+    env: { ...process.env, ...env },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const lines = createInterface({ input: child.stdout! });

@@ -4,6 +4,7 @@ import type { EventEnvelope } from '../../core/api/types.ts';
 import { plural } from '../../core/format/words.ts';
 import { STATUS_INFO, statusOf, type StatusIcon } from './project-rules.ts';
 import { taskActivitySentence } from '../tasks/model/sentences.ts';
+import { describeGithubHook } from './describe-github-hook.ts';
 import { describePullWatch } from './describe-pull-watch.ts';
 import { describeRecordEvent } from './describe-record-event.ts';
 import { describeTaskView } from './describe-task-view.ts';
@@ -120,6 +121,7 @@ function describeFamily(event: Described): EventDescription | null {
     return description;
   }
   if (event.kind === 'pull.watch') return describePullWatch(event.payload ?? {});
+  if (event.kind === 'github_hook.changed') return describeGithubHook(event.payload ?? {});
   if (/^(report|decision|memory)\./.test(event.kind)) return describeRecordEvent(event.kind, event.payload ?? {});
   if (event.kind === 'task_view.changed') return describeTaskView(event.payload ?? {});
   return null;
