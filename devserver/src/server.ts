@@ -19,6 +19,7 @@ import { machineRoutes } from './api/machines.ts';
 import { draftRoutes } from './api/drafts.ts';
 import { projectRoutes } from './api/projects.ts';
 import { pullRoutes } from './api/pulls.ts';
+import { recordRoutes } from './api/record.ts';
 import { reportRoutes } from './api/reports.ts';
 import { secretRoutes } from './api/secrets.ts';
 import { browserRoutes } from './api/browsers.ts';

@@ -118,7 +118,7 @@ describe('asks', () => {
     expect((await as(robin).post(`/sessions/${id}/decisions`, { text: 'x', proposal_id: memory.id })).status).toBe(404);
     // A memory line goes to the project's review on its own, once.
     expect(updates(id).filter((u) => u?.type === 'memory_sent')).toEqual([{ type: 'memory_sent', proposal_id: memory.id }]);
-    expect((await as(robin).get(`/projects/${ids.storefront}/memory`)).body.memory).toMatchObject([{ text: memory.text, state: 'waiting' }]);
+    expect((await as(robin).get(`/projects/${ids.storefront}/memory`)).body.memory).toMatchObject([{ text: memory.text, state: 'suggested', source: 'session', session_id: id }]);
     expect((await as(robin).post(`/sessions/${id}/memory`, { text: memory.text, proposal_id: memory.id })).status).toBe(409);
   });
 

@@ -7,19 +7,15 @@ import {
   checkPicked,
   closeSecretRequest,
   declineProposal,
-  DECISION_MAX,
-  decisionsOf,
   keepDecision,
   makeProposedTasks,
-  memoryOf,
   openCoordinatorCard,
-  reviewMemory,
   secretRequestWire,
   sendMemory,
   sessionSecretRequests,
 } from '../store/asks.ts';
-import { lastSeq } from '../store/event-log.ts';
 import { projectFor } from '../store/projects.ts';
+import { DECISION_MAX } from '../store/record-decisions.ts';
 import { isLive, openSession, ownSession, prompt, recordOf, startSession } from '../store/sessions.ts';
 import { tellSecretsAnswer } from '../store/session-secrets.ts';
 import { passkeyAnswer } from './passkeys.ts';
@@ -66,27 +62,6 @@ export function askRoutes(ctx: ApiContext): Hono {
     const line = sendMemory(store, session, user.id, body.text.trim(), body.proposal_id);
     return c.json({ id: line.id });
   });
-
-  app.get('/projects/:projectId/decisions', (c) => {
-    const user = signedIn(ctx, c);
-    const project = projectFor(store, user.id, c.req.param('projectId'));
-    return c.json({ decisions: decisionsOf(store, project.id), last_seq: lastSeq(store, project.id) });
-  });
-
-  app.get('/projects/:projectId/memory', (c) => {
-    const user = signedIn(ctx, c);
-    const project = projectFor(store, user.id, c.req.param('projectId'));
-    return c.json({ memory: memoryOf(store, project.id), last_seq: lastSeq(store, project.id) });
-  });
-
-  for (const verdict of ['accept', 'dismiss'] as const) {
-    app.post(`/projects/:projectId/memory/:memoryId/${verdict}`, (c) => {
-      const user = signedIn(ctx, c);
-      const project = projectFor(store, user.id, c.req.param('projectId'));
-      reviewMemory(store, project.id, user.id, c.req.param('memoryId'), verdict);
-      return noContent(c);
-    });
-  }
 
   app.get('/sessions/:sessionId/secret-requests', (c) => {
     const user = signedIn(ctx, c);

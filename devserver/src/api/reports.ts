@@ -1,6 +1,6 @@
 import { Hono } from 'hono';
 import { bool, list, nullable, object, optional, text, type Check } from '../http/schema.ts';
-import { memoryOf } from '../store/asks.ts';
+import { waitingMemory } from '../store/record-memory.ts';
 import { lastSeq } from '../store/event-log.ts';
 import { projectFor } from '../store/projects.ts';
 import { postReport, reportById, reportDetail, reportsOf, reportWire, type Check as ReportCheck } from '../store/reports.ts';
@@ -56,8 +56,8 @@ export function reportRoutes(ctx: ApiContext): Hono {
     const id = c.req.param('reportId');
     const report = reportById(store, id);
     const memory = report
-      ? memoryOf(store, report.project_id)
-          .filter((m) => m.state === 'waiting' && m.session_id !== null && m.session_id === report.session_id)
+      ? waitingMemory(store, report.project_id)
+          .filter((m) => m.session_id !== null && m.session_id === report.session_id)
           .map((m) => ({ id: m.id, text: m.text }))
       : [];
     return c.json(reportDetail(store, user.id, id, memory));

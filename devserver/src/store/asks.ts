@@ -1,4 +1,4 @@
-// What agents ask of people: proposed decisions and memory lines, requests to open locked secrets
+// What agents ask of people: proposed decisions and memory lines (kept in the record once answered), requests to open locked secrets
 // (approved by a workspace admin with a passkey), and the coordinator's cards. Each answer is written
 // into the session's events, which is how every open page learns of it.
 import { badRequest, conflict, forbidden, notFound } from '../http/errors.ts';
@@ -12,12 +12,15 @@ import { appendSessionEvent, canOpenSession, isLive, recordOf, sessionById, sess
 import type { Person, Session } from './types.ts';
 import { isWorkspaceAdmin } from './workspaces.ts';
 import { createTask } from './tasks.ts';
+import { recordDecision, type DecisionRecord } from './record-decisions.ts';
+import { suggestMemory, type MemoryEntry } from './record-memory.ts';
+
+const PROPOSAL_MAX = 2000;
 
 /** An ask for secrets nobody answers ends after this long. */
 export const SECRET_ASK_LIFETIME_MS = 15 * 60 * 1000;
 /** An approval stays open this long after the secrets were last handed to the session. */
 export const SECRET_APPROVAL_LIFETIME_MS = 60 * 60 * 1000;
-export const DECISION_MAX = 2000;
 
 export type SecretState = 'asking' | 'approved' | 'denied' | 'revoked' | 'expired' | 'ended';
 
@@ -49,34 +52,11 @@ export interface ProposalRecord {
   state: 'open' | 'saved' | 'declined' | 'sent';
 }
 
-export interface DecisionRecord {
-  id: string;
-  project_id: string;
-  text: string;
-  task_number: number | null;
-  session_id: string | null;
-  by: Person;
-  at: string;
-}
-
-export interface MemoryLine {
-  id: string;
-  project_id: string;
-  text: string;
-  session_id: string | null;
-  /** The agent that suggested it, when one did. */
-  agent: string | null;
-  state: 'waiting' | 'kept' | 'dismissed';
-  at: string;
-}
-
 export const asksDomain = defineDomain({
   name: 'asks',
   empty: () => ({
     secretRequests: new Map<string, SecretRequestRecord>(),
     proposals: new Map<string, ProposalRecord>(),
-    decisions: [] as DecisionRecord[],
-    memory: [] as MemoryLine[],
   }),
 });
 
@@ -94,7 +74,7 @@ export function agentAsks(core: StoreCore, session: Session, u: Record<string, u
   switch (u.type) {
     case 'proposed_decision':
     case 'proposed_memory': {
-      const text = str(u.text, DECISION_MAX).trim();
+      const text = str(u.text, PROPOSAL_MAX).trim();
       if (!text) return true;
       const proposal: ProposalRecord = { id: newId('prop'), session_id: session.id, kind: u.type === 'proposed_decision' ? 'decision' : 'memory', text, state: 'open' };
       state(core).proposals.set(proposal.id, proposal);
@@ -148,19 +128,15 @@ function openProposal(core: StoreCore, session: Session, proposalId: string, kin
 export function keepDecision(core: StoreCore, session: Session, userId: string, text: string, proposalId: string): DecisionRecord {
   const proposal = openProposal(core, session, proposalId, 'decision');
   const record = recordOf(session);
-  const decision: DecisionRecord = {
-    id: newId('dec'),
-    project_id: session.project_id,
+  const decision = recordDecision(core, projectById(core, session.project_id)!, userId, {
     text,
     task_number: record.task?.number ?? null,
+    source: 'session',
     session_id: session.id,
-    by: person(core, userId),
-    at: core.now(),
-  };
+    extra: { from: 'session' },
+  });
   proposal.state = 'saved';
-  state(core).decisions.push(decision);
-  appendSessionEvent(core, session.id, { update: { type: 'decision_saved', proposal_id: proposal.id, text } });
-  appendEvent(core, session.project_id, 'decision.recorded', userId, { decision_id: decision.id, text, task_number: decision.task_number, task: record.task, session_id: session.id, from: 'session' });
+  appendSessionEvent(core, session.id, { update: { type: 'decision_saved', proposal_id: proposal.id, text: decision.text } });
   return decision;
 }
 
@@ -173,31 +149,19 @@ export function declineProposal(core: StoreCore, session: Session, proposalId: s
 }
 
 /** A memory line goes to the project's review; agents read it only once a person accepts it. */
-export function sendMemory(core: StoreCore, session: Session, userId: string, text: string, proposalId: string): MemoryLine {
+export function sendMemory(core: StoreCore, session: Session, userId: string, text: string, proposalId: string): MemoryEntry {
   const proposal = openProposal(core, session, proposalId, 'memory');
-  proposal.state = 'sent';
-  const line: MemoryLine = { id: newId('mem'), project_id: session.project_id, text, session_id: session.id, agent: recordOf(session).agent_name ?? recordOf(session).agent, state: 'waiting', at: core.now() };
-  state(core).memory.push(line);
-  appendSessionEvent(core, session.id, { update: { type: 'memory_sent', proposal_id: proposal.id } });
   const record = recordOf(session);
-  appendEvent(core, session.project_id, 'memory.suggested', userId, { memory_id: line.id, text, session_id: session.id, agent: record.agent_name ?? record.agent, task: record.task });
-  return line;
-}
-
-export function decisionsOf(core: StoreCore, projectId: string): DecisionRecord[] {
-  return state(core).decisions.filter((d) => d.project_id === projectId);
-}
-
-export function memoryOf(core: StoreCore, projectId: string): MemoryLine[] {
-  return state(core).memory.filter((m) => m.project_id === projectId);
-}
-
-export function reviewMemory(core: StoreCore, projectId: string, userId: string, memoryId: string, verdict: 'accept' | 'dismiss'): MemoryLine {
-  const line = state(core).memory.find((m) => m.id === memoryId && m.project_id === projectId);
-  if (!line) throw notFound('That memory line does not exist.');
-  if (line.state !== 'waiting') throw conflict('That memory line was reviewed already.', 'reviewed');
-  line.state = verdict === 'accept' ? 'kept' : 'dismissed';
-  appendEvent(core, projectId, verdict === 'accept' ? 'memory.accepted' : 'memory.dismissed', userId, { memory_id: line.id, text: line.text, agent: line.agent });
+  const line = suggestMemory(core, session.project_id, userId, {
+    text,
+    source: 'session',
+    session_id: session.id,
+    agent: record.agent,
+    agent_name: record.agent_name,
+    task: record.task && { key: record.task.key, number: record.task.number },
+  });
+  proposal.state = 'sent';
+  appendSessionEvent(core, session.id, { update: { type: 'memory_sent', proposal_id: proposal.id } });
   return line;
 }
 

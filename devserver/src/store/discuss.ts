@@ -2,7 +2,7 @@
 // It sits above tasks.ts and threads.ts: the tasks domain makes the task, threads keep the link.
 import { conflict } from '../http/errors.ts';
 import { person } from './auth.ts';
-import { decisionsOf, type DecisionRecord } from './asks.ts';
+import { decisionsOf, type DecisionRecord } from './record-decisions.ts';
 import type { StoreCore } from './core.ts';
 import { eventsOf, lastSeq } from './event-log.ts';
 import { messageView } from './thread-views.ts';
@@ -14,7 +14,7 @@ import type { Project } from './types.ts';
 /** Decisions saved from the thread: those naming it, and those of the task it belongs to. */
 function decisionsFor(core: StoreCore, thread: ThreadRecord): DecisionRecord[] {
   return decisionsOf(core, thread.project_id).filter(
-    (d) => (d as { thread_id?: string | null }).thread_id === thread.id || (thread.task_number !== null && d.task_number === thread.task_number),
+    (d) => d.thread_id === thread.id || (thread.task_number !== null && d.task?.number === thread.task_number),
   );
 }
 
@@ -75,7 +75,7 @@ export function threadDetail(core: StoreCore, project: Project, thread: ThreadRe
           .filter((e) => e.kind.startsWith('task.') && eventNumber(e.payload) === task.number)
           .map((e) => ({ seq: e.seq, kind: e.kind, actor: e.actor, payload: e.payload, created_at: e.created_at }))
       : [],
-    decisions: decisionsFor(core, thread).map((d) => ({ id: d.id, text: d.text, made_by: d.by, created_at: d.at })),
+    decisions: decisionsFor(core, thread).map((d) => ({ id: d.id, text: d.text, made_by: d.made_by, created_at: d.created_at })),
     answering: thread.answering.map((a) => ({ name: a.name, agent: a.agent, bot: a.bot })),
     last_seq: lastSeq(core, project.id),
   };

@@ -7,6 +7,7 @@ import { addProjectMember, allProjects, checkRepository, chooseKey, insertProjec
 import { newId } from './secrets.ts';
 import { allSessions, endSession, isLive, recordOf } from './sessions.ts';
 import { createTask } from './tasks.ts';
+import { recordDecision } from './record-decisions.ts';
 import type { Project } from './types.ts';
 import { nameFromIdea } from '../text/draft-name.ts';
 import { workspaceFor } from './workspaces.ts';
@@ -246,7 +247,7 @@ export function createFromDraft(
   if (parts.goal) project.goal = parts.goal.text.slice(0, GOAL_MAX);
   addProjectMember(core, project.id, userId, 'admin', null);
   for (const decision of parts.decisions) {
-    appendEvent(core, project.id, 'decision.recorded', userId, { text: decision.text, source: decision.source, from_draft: true });
+    recordDecision(core, project, userId, { text: decision.text, task_number: null, source: 'hand', extra: { drafted_by: decision.source, from_draft: true } });
   }
   // A new project has no tasks yet, so the draft's numbering is the project's.
   for (const task of parts.tasks) {

@@ -15,6 +15,7 @@ import { seedPresence } from './seed-people.ts';
 import { seedPulls } from './seed-pulls.ts';
 import { seedReview } from './seed-review.ts';
 import { seedHooks } from './seed-hooks.ts';
+import { seedRecord } from './seed-record.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { adoptLoggedTasks, seedTaskExtras, seedTaskStory } from './seed-tasks.ts';
 import { seedThreads } from './seed-threads.ts';
@@ -169,12 +170,15 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
 
   if (!withSessions) {
     adoptLoggedTasks(store);
-    return seedAsksAndReports(store);
+    seedAsksAndReports(store);
+    return seedRecord(store, false);
   }
   const machines = seedSessions(store, { robin, maya, tomas, priya }, storefront, billing);
   seedDrafts(store, robin.id, northwind.id, ago(2 * DAY));
   seedMoreProjects(store, { robin, maya, tomas, priya, jonas, northwindId: northwind.id, storefront, billing, passwordHash: hash }, machines);
   seedPresence(store, { maya: maya.id, tomas: tomas.id, priya: priya.id, jonas: jonas.id });
+  // Weaves its past into the logs, so it comes before the seeds that keep seqs.
+  seedRecord(store);
   const cast = { robin: robin.id, maya: maya.id, tomas: tomas.id, priya: priya.id, jonas: jonas.id };
   seedTaskStory(store, cast, storefront, billing);
   adoptLoggedTasks(store);

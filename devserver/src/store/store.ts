@@ -18,6 +18,8 @@ import { peopleDomain } from './people.ts';
 import { presenceDomain } from './project-people.ts';
 import { projectsDomain } from './projects.ts';
 import { pullsDomain } from './pulls.ts';
+import { recordDecisionsDomain } from './record-decisions.ts';
+import { recordMemoryDomain } from './record-memory.ts';
 import { reportsDomain } from './reports.ts';
 import { reviewDomain } from './review.ts';
 import { sessionTemplatesDomain } from './session-templates.ts';
@@ -63,6 +65,8 @@ export const DOMAINS = [
   draftsDomain,
   pullsDomain,
   asksDomain,
+  recordMemoryDomain,
+  recordDecisionsDomain,
   reportsDomain,
   tasksDomain,
   labelsDomain,
