@@ -2,7 +2,8 @@
 // own each thing (tasks, asks, sessions, pulls, memory, mentions), and the Done list of what left it.
 // The only state kept here is each person's filter.
 import { badRequest } from '../http/errors.ts';
-import { askingSecretRequests, memoryOf, secretRequestWire } from './asks.ts';
+import { askingSecretRequests, secretRequestWire } from './asks.ts';
+import { waitingMemory } from './record-memory.ts';
 import { defineDomain, type StoreCore } from './core.ts';
 import { eventsOf } from './event-log.ts';
 import { doneMentions, openMentions } from './mentions.ts';
@@ -111,15 +112,13 @@ function memoryItems(core: StoreCore, userId: string, workspaceId: string, proje
   if (membership(core, workspaceId, userId)?.role === 'guest') return [];
   const out: Record<string, unknown>[] = [];
   for (const project of projects) {
-    const waiting = memoryOf(core, project.id).filter((m) => m.state === 'waiting');
+    const waiting = waitingMemory(core, project.id);
     if (waiting.length === 0) continue;
     const tasks = new Set<string>();
     let newest = '';
     for (const line of waiting) {
-      const session = line.session_id ? sessionById(core, line.session_id) : undefined;
-      const key = session ? recordOf(session).task?.key : null;
-      if (key) tasks.add(key);
-      if (line.at > newest) newest = line.at;
+      if (line.task) tasks.add(line.task.key);
+      if (line.created_at > newest) newest = line.created_at;
     }
     out.push({ project: projectRef(project), count: waiting.length, tasks: [...tasks], newest_at: newest });
   }
