@@ -139,6 +139,7 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
     app.route('/v1', family(ctx));
   }
   app.route('/v1', browserRoutes(ctx));
+  app.route('/v1', recordRoutes(ctx));
   app.route('/dev', devRoutes(ctx, requests));
   app.route('/dev', passkeyDevRoutes(ctx));
   app.route('/dev', runnerDevRoutes(ctx));
