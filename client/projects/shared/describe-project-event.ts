@@ -8,6 +8,7 @@ import { describeGithubHook } from './describe-github-hook.ts';
 import { describePullWatch } from './describe-pull-watch.ts';
 import { describeRecordEvent } from './describe-record-event.ts';
 import { describeTaskView } from './describe-task-view.ts';
+import { describeThreadEvent } from './describe-thread-event.ts';
 
 export interface EventDescription {
   /** Ends with a full stop unless it already ends in ".", "?", "!" or "…". */
@@ -124,6 +125,7 @@ function describeFamily(event: Described): EventDescription | null {
   if (event.kind === 'github_hook.changed') return describeGithubHook(event.payload ?? {});
   if (/^(report|decision|memory)\./.test(event.kind)) return describeRecordEvent(event.kind, event.payload ?? {});
   if (event.kind === 'task_view.changed') return describeTaskView(event.payload ?? {});
+  if (event.kind.startsWith('thread.')) return describeThreadEvent(event.kind, event.payload ?? {});
   return null;
 }
 
