@@ -38,3 +38,6 @@ registerPlace('screen:task', lazyPlace(() => import('./tasks/page/TaskScreen.tsx
 registerPlace('settings:billing', lazyPlace(() => import('./admin/views/BillingPage.tsx').then((m) => m.BillingPage)));
 registerPlace('settings:permissions', lazyPlace(() => import('./admin/views/PermissionsPage.tsx').then((m) => m.PermissionsPage)));
 registerPlace('settings:connections', lazyPlace(() => import('./admin/views/ConnectionsPage.tsx').then((m) => m.ConnectionsPage)));
+
+// Discuss: the threads of a project, the open thread and the reader's mentions.
+registerPlace('tab:discuss', lazyPlace(() => import('./discuss/views/DiscussTab.tsx').then((m) => m.DiscussTab)));
