@@ -75,6 +75,21 @@ test('a Sentry webhook is set up, and a signed delivery from the development scr
   await expect(sentry.getByText('Its signature did not match the secret.', { exact: true })).toBeVisible();
   await inBothLooks(page, 'connections');
 
+  // The GitHub webhook: set up with its secret shown once, then GitHub's first delivery turns it to Receiving.
+  const github = page.getByRole('region', { name: 'GitHub webhook' });
+  await github.getByRole('button', { name: 'Set up' }).click();
+  const setUp = page.getByRole('dialog', { name: "Set up Billing Service's webhook" });
+  await expect(setUp.getByLabel('Secret')).toHaveText(/^[A-Za-z0-9_-]{43}$/);
+  await expect(setUp.getByLabel('Payload URL')).toContainText(`http://127.0.0.1:${port}/hooks/github/`);
+  await expect(setUp.getByText('Waiting for GitHub’s ping')).toBeVisible();
+  await inBothLooks(page, 'github-set-up');
+  await run(tsx, [script, '--server', base, '--project', 'BIL', '--service', 'github'], { cwd: root });
+  await expect(setUp.getByText('GitHub’s ping came')).toBeVisible({ timeout: 10_000 });
+  await setUp.getByRole('button', { name: 'Close' }).last().click();
+  await expect(github.getByText('Receiving')).toBeVisible();
+  await expect(github.getByText('northwind/billing')).toBeVisible();
+  await expect(github.getByRole('row').filter({ hasText: 'Pull request #41 opened: Tidy the checkout copy' })).toBeVisible();
+
   // Billing and Permissions of the same workspace, for its admin.
   await page.getByRole('link', { name: 'Billing' }).click();
   await expect(page.getByText('This server is hosted by Northwind Labs.')).toBeVisible();

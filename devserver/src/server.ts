@@ -112,7 +112,9 @@ export function createServer(store: Store, options: ServerOptions = {}): DevServ
   const app = new Hono();
   app.use('*', bodyCeiling);
   app.use('*', async (c, next) => {
-    if (!(c.req.method === 'GET' && c.req.path === '/dev/requests')) requests.add(c.req.method, c.req.path);
+    // A hook's address is as good as a key to it, so the log keeps only which kind of hook it was.
+    const path = c.req.path.startsWith('/hooks/') ? c.req.path.replace(/^(\/hooks\/[^/]*).*$/, '$1/…') : c.req.path;
+    if (!(c.req.method === 'GET' && c.req.path === '/dev/requests')) requests.add(c.req.method, path);
     await next();
   });
   const corsRule = cors({

@@ -124,6 +124,9 @@ describe('service webhooks', () => {
     }
     const last = await sentry();
     expect(last.source).toBe('acme');
+    const logged = (await h.call('GET', '/dev/requests')).body.requests.map((r: any) => r.path);
+    expect(logged).toContain('/hooks/sentry/…');
+    expect(logged.join(' ')).not.toContain(path.split('/').pop());
     expect(last.deliveries.filter((d: any) => d.signed).map((d: any) => d.started)).toEqual([[], []]);
     expect(last.deliveries[0].outcome).toBe('Refused: larger than 1 MB.');
   });

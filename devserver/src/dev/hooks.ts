@@ -68,7 +68,7 @@ export function hookDevRoutes(ctx: ApiContext, deliver: (path: string, init: Req
     if (!project) throw notFound('No project has that id or key.');
     const hook = kind === 'github' ? githubHookOf(store, project.id) : serviceHookOf(store, project.id, kind);
     if (!hook) throw conflict(`${project.name} has no ${kind} webhook set up.`);
-    const secret = hook.secret ? openHookSecret(hook.secret) : null;
+    const secret = hook.secret ? openHookSecret(store, kind, project.id, hook.secret) : null;
     const input = await readBody(c, sendBody);
     const sample = samplePayload(kind, project);
     const bytes = Buffer.from(JSON.stringify(input.payload ?? sample.payload));

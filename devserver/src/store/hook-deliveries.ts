@@ -58,7 +58,7 @@ export function receiveDelivery(core: StoreCore, target: HookTarget, request: De
   const headers = HOOK_HEADERS[target.kind];
   const hook = target.hook;
 
-  const secret = hook.secret ? openHookSecret(hook.secret) : null;
+  const secret = hook.secret ? openHookSecret(core, target.kind, hook.project_id, hook.secret) : null;
   if (secret === null) {
     const lost = hook.secret !== null;
     const outcome = lost ? 'Refused: its secret could not be read. Set it up again.' : 'Refused: no secret is saved yet.';

@@ -1,33 +1,26 @@
-// Where webhook secrets are kept: sealed with AES-256-GCM, never in the clear. The secret is needed
-// again to check each delivery, so it is sealed rather than hashed.
-//
-// sealHookSecret and openHookSecret are the one seam to the server's store of secrets: until that
-// store holds them, the key lives in this process only, so a restart leaves sealed secrets unreadable
-// and their hooks ask for a new one (a delivery is then refused, never let through).
-import { createCipheriv, createDecipheriv, randomBytes } from 'node:crypto';
+// Webhook secrets are kept like the project's other secrets: sealed under the server's own key
+// (sealing.ts), bound to the hook they belong to, never in the clear. A hook's secret is needed again
+// to check each delivery, so it is sealed rather than hashed.
+import { ApiError } from '../http/errors.ts';
+import type { StoreCore } from './core.ts';
+import type { HookKind } from './hook-payloads.ts';
+import { openValue, SealError, sealValue } from './sealing.ts';
 
-export interface SealedSecret {
-  iv: string;
-  tag: string;
-  data: string;
+export type SealedSecret = string;
+
+const contextOf = (kind: HookKind, projectId: string) => `webhook:${kind}:${projectId}`;
+
+export function sealHookSecret(core: StoreCore, kind: HookKind, projectId: string, plain: string): SealedSecret {
+  return sealValue(core, plain, contextOf(kind, projectId));
 }
 
-const processKey = randomBytes(32);
-
-export function sealHookSecret(plain: string): SealedSecret {
-  const iv = randomBytes(12);
-  const cipher = createCipheriv('aes-256-gcm', processKey, iv);
-  const data = Buffer.concat([cipher.update(plain, 'utf8'), cipher.final()]);
-  return { iv: iv.toString('base64'), tag: cipher.getAuthTag().toString('base64'), data: data.toString('base64') };
-}
-
-/** The secret, or null when it cannot be opened (sealed by another run, or tampered with). */
-export function openHookSecret(sealed: SealedSecret): string | null {
+/** The secret, or null when it cannot be opened (another key, another hook's, changed, or no key at all). */
+export function openHookSecret(core: StoreCore, kind: HookKind, projectId: string, sealed: unknown): string | null {
+  if (typeof sealed !== 'string') return null;
   try {
-    const decipher = createDecipheriv('aes-256-gcm', processKey, Buffer.from(sealed.iv, 'base64'));
-    decipher.setAuthTag(Buffer.from(sealed.tag, 'base64'));
-    return Buffer.concat([decipher.update(Buffer.from(sealed.data, 'base64')), decipher.final()]).toString('utf8');
-  } catch {
-    return null;
+    return openValue(core, sealed, contextOf(kind, projectId));
+  } catch (err) {
+    if (err instanceof SealError || err instanceof ApiError) return null;
+    throw err;
   }
 }

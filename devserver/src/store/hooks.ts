@@ -179,7 +179,7 @@ export function setUpGithubHook(core: StoreCore, userId: string, projectId: stri
   const hook: GithubHookRecord = {
     project_id: project.id,
     path_id: newPath(),
-    secret: sealHookSecret(secret),
+    secret: sealHookSecret(core, 'github', project.id, secret),
     set_up_by: userId,
     set_up_at: core.now(),
     failed: null,
@@ -274,7 +274,7 @@ export function setServiceSecret(core: StoreCore, userId: string, projectId: str
   const trimmed = secret.trim();
   if (trimmed === '') throw badRequest('Paste the secret first.');
   if (trimmed.length > SECRET_MAX) throw badRequest(`The secret is too long: at most ${SECRET_MAX} characters.`);
-  hook.secret = sealHookSecret(trimmed);
+  hook.secret = sealHookSecret(core, service, project.id, trimmed);
   hook.state = 'waiting';
   hook.failed = null;
   serviceEvent(core, project, service);

@@ -1,9 +1,11 @@
 // The demo's webhooks: Robin's scratchpad hears from GitHub, Storefront from Sentry (one delivery was
-// refused for its signature) and waits for Linear's first delivery. Their secrets are random: nobody
-// knows them, and the development route signs with them.
+// refused for its signature) and waits for Linear's first delivery. Their secrets are random and sealed:
+// nobody knows them, and the development route signs with them.
 import { randomBytes } from 'node:crypto';
 import type { StoreCore } from './core.ts';
 import { sealHookSecret } from './hook-secrets.ts';
+import type { HookKind } from './hook-payloads.ts';
+import { keepsSecrets } from './sealing.ts';
 import { insertGithubHook, insertServiceHook, type DeliveryRecord } from './hooks.ts';
 import { allProjects } from './projects.ts';
 
@@ -11,9 +13,11 @@ const HOUR = 60 * 60 * 1000;
 const DAY = 24 * HOUR;
 
 export function seedHooks(store: StoreCore, setUpBy: string): void {
+  // A server that keeps no secrets has no webhooks either.
+  if (!keepsSecrets(store)) return;
   const now = store.nowMs();
   const at = (ago: number) => new Date(now - ago).toISOString();
-  const sealed = () => sealHookSecret(randomBytes(32).toString('base64url'));
+  const sealed = (kind: HookKind, projectId: string) => sealHookSecret(store, kind, projectId, randomBytes(32).toString('base64url'));
   const path = () => randomBytes(24).toString('base64url');
   const byKey = (key: string) => allProjects(store).find((p) => p.key === key);
   const log = (rows: [number, string, string[], string | null, boolean][]): DeliveryRecord[] =>
@@ -24,7 +28,7 @@ export function seedHooks(store: StoreCore, setUpBy: string): void {
     insertGithubHook(store, {
       project_id: scratch.id,
       path_id: path(),
-      secret: sealed(),
+      secret: sealed('github', scratch.id),
       set_up_by: setUpBy,
       set_up_at: at(5 * DAY),
       failed: null,
@@ -46,7 +50,7 @@ export function seedHooks(store: StoreCore, setUpBy: string): void {
       project_id: storefront.id,
       service: 'sentry',
       path_id: path(),
-      secret: sealed(),
+      secret: sealed('sentry', storefront.id),
       set_up_by: setUpBy,
       set_up_at: at(6 * DAY),
       failed: null,
@@ -64,7 +68,7 @@ export function seedHooks(store: StoreCore, setUpBy: string): void {
       project_id: storefront.id,
       service: 'linear',
       path_id: path(),
-      secret: sealed(),
+      secret: sealed('linear', storefront.id),
       set_up_by: setUpBy,
       set_up_at: at(20 * HOUR),
       failed: null,
