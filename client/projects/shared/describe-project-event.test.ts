@@ -44,9 +44,9 @@ describe('describing project events', () => {
   });
 
   it('says nothing of events that are not about the project, and the any-event line still reads', () => {
-    expect(describeProjectEvent({ kind: 'reference.filed', payload: {} })).toBeNull();
+    expect(describeProjectEvent({ kind: 'bot.saved', payload: {} })).toBeNull();
     expect(describeAnyEvent({ kind: 'task.created', payload: {} }).text).toBe('created a task.');
-    expect(describeAnyEvent({ kind: 'reference.filed', payload: {} }).text).toBe('filed a reference.');
+    expect(describeAnyEvent({ kind: 'bot.saved', payload: {} }).text).toBe('saved a bot.');
     expect(describeAnyEvent({ kind: 'project.created', payload: { name: 'A' } }).text).toBe('created A.');
   });
 

@@ -9,6 +9,7 @@ import { describePullWatch } from './describe-pull-watch.ts';
 import { describeRecordEvent } from './describe-record-event.ts';
 import { describeTaskView } from './describe-task-view.ts';
 import { describeThreadEvent } from './describe-thread-event.ts';
+import { describeReferenceEvent } from './describe-reference-event.ts';
 
 export interface EventDescription {
   /** Ends with a full stop unless it already ends in ".", "?", "!" or "…". */
@@ -126,6 +127,7 @@ function describeFamily(event: Described): EventDescription | null {
   if (/^(report|decision|memory)\./.test(event.kind)) return describeRecordEvent(event.kind, event.payload ?? {});
   if (event.kind === 'task_view.changed') return describeTaskView(event.payload ?? {});
   if (event.kind.startsWith('thread.')) return describeThreadEvent(event.kind, event.payload ?? {});
+  if (event.kind.startsWith('reference.') || event.kind === 'label.created') return describeReferenceEvent(event.kind, event.payload ?? {});
   return null;
 }
 
