@@ -12,6 +12,8 @@ export interface NewTaskRequest {
   description?: string;
   /** Whoever asked gets `dovrel:task-made` with this token and the new task's id once it is made. */
   madeFor?: string;
+  /** The Canvas reference the task is made from. */
+  referenceId?: string;
 }
 
 function text(value: unknown): string | undefined {
@@ -30,6 +32,7 @@ export function readNewTaskRequest(detail: unknown): NewTaskRequest {
   if (text(d.title) !== undefined) request.title = text(d.title);
   if (text(d.description) !== undefined) request.description = text(d.description);
   if (text(d.madeFor)) request.madeFor = text(d.madeFor);
+  if (text(d.referenceId)) request.referenceId = text(d.referenceId);
   return request;
 }
 

@@ -29,6 +29,7 @@ import {
   nextKey,
   oneLineTitle,
   projectSwitchRefusal,
+  referencesToFile,
   startingWords,
   TITLE_LIMIT,
   type NewKind,
@@ -47,6 +48,8 @@ export interface NewTaskDialogProps {
   description?: string;
   /** The token of the screen that asked for the dialog, told once the task is made. */
   madeFor?: string;
+  /** The Canvas reference the task is made from: its project is fixed and it is filed under the task. */
+  sourceReference?: string;
   onClose(): void;
 }
 
@@ -71,7 +74,8 @@ export default function NewTaskDialog(props: NewTaskDialogProps) {
   const [labelIds, setLabelIds] = useState<string[]>([]);
   const [dueOn, setDueOn] = useState<string | null>(null);
   const [needs, setNeeds] = useState<number[]>([]);
-  const [referenceIds, setReferenceIds] = useState<string[]>([]);
+  const source = props.sourceReference ?? null;
+  const [referenceIds, setReferenceIds] = useState<string[]>(source ? [source] : []);
   const [another, setAnother] = useState(false);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -91,7 +95,7 @@ export default function NewTaskDialog(props: NewTaskDialogProps) {
   const inText = pictureIds(description);
   const shown = shownUploads(uploads.list, inText);
   const refused = createRefusal(title, stillUploading(uploads.list));
-  const switchRefused = projectSwitchRefusal(false, uploads.list.length > 0);
+  const switchRefused = projectSwitchRefusal(source !== null, uploads.list.length > 0);
 
   // What is written is kept as the project's unsent draft while the dialog is open.
   const latest = useRef({ projectId, title, description });
@@ -147,17 +151,17 @@ export default function NewTaskDialog(props: NewTaskDialogProps) {
     try {
       const answer = await api.createTask(
         projectId,
-        createInput({ kind, title, description, assigneeId, needs, labelIds, dueOn, files: filesToSend(uploads.list, inText) }),
+        createInput({ kind, title, description, assigneeId, needs, labelIds, dueOn, files: filesToSend(uploads.list, inText), source: source ? { id: source, chosen: referenceIds.includes(source) } : null }),
       );
       const made = parseTask(answer);
       const key = made?.key || (typeof answer.key === 'string' ? answer.key : nextKey(projectKey, data.tasks));
       const number = made?.number ?? (typeof answer.number === 'number' ? answer.number : null);
       let unfiled = 0;
       if (number !== null) {
-        for (const id of referenceIds) {
+        for (const id of referencesToFile(referenceIds, source)) {
           await api.fileReference(projectId, id, number).catch(() => unfiled++);
         }
-      } else unfiled = referenceIds.length;
+      } else unfiled = referencesToFile(referenceIds, source).length;
       if (props.madeFor && made) taskMade(props.madeFor, made.id);
       const toast = createdToast(kind, key, project.name, unfiled);
       const open = number === null ? undefined : { label: 'Open', run: () => navigate(routes.task(props.slug, project.key, number)) };
@@ -216,7 +220,7 @@ export default function NewTaskDialog(props: NewTaskDialogProps) {
   };
 
   return (
-    <Dialog title={words.heading} onClose={close} size="lg">
+    <Dialog title={source ? 'New task from a reference' : words.heading} onClose={close} size="lg">
       <div
         className="tn"
         onKeyDown={(e) => {
@@ -419,9 +423,11 @@ export default function NewTaskDialog(props: NewTaskDialogProps) {
                 {error}
               </p>
             )}
-            <label className="tn-another">
-              <input type="checkbox" checked={another} onChange={(e) => setAnother(e.target.checked)} /> Create another
-            </label>
+            {!source && (
+              <label className="tn-another">
+                <input type="checkbox" checked={another} onChange={(e) => setAnother(e.target.checked)} /> Create another
+              </label>
+            )}
             <button
               type="button"
               className="btn pri"

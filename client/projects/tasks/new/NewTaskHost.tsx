@@ -51,6 +51,7 @@ export function NewTaskHost() {
           title={open.request.title}
           description={open.request.description}
           madeFor={open.request.madeFor}
+          sourceReference={open.request.referenceId}
           onClose={() => setOpen(null)}
         />
       </Suspense>
