@@ -171,3 +171,17 @@ describe('sharing, filing, comments and deleting', () => {
     expect(await find(maya, 'maya%20only')).toHaveLength(1);
   });
 });
+
+describe('memory from a reference', () => {
+  it('suggests a line for review, only from what the team sees', async () => {
+    const shown = (await add(robin, { note: 'Roast darker in winter' })).body.reference.id;
+    const hidden = (await add(robin, { shared: false })).body.reference.id;
+    const refused = await h.call('POST', `${refs()}/${hidden}/memory`, { token: robin, body: { text: 'Follow Roasting curves' } });
+    expect(refused.status).toBe(409);
+    expect(refused.body.error.message).toBe("Show it to the team first. Context is the team's.");
+    expect((await h.call('POST', `${refs()}/${shown}/memory`, { token: tomas, body: { text: '  ' } })).status).toBe(400);
+    expect((await h.call('POST', `${refs()}/${shown}/memory`, { token: tomas, body: { text: 'Roast darker in winter' } })).status).toBe(204);
+    const memory = (await h.call('GET', `/v1/projects/${sto}/memory`, { token: robin })).body.memory as { text: string; state: string; source: string; reference: { id: string } | null }[];
+    expect(memory.find((m) => m.text === 'Roast darker in winter')).toMatchObject({ state: 'suggested', source: 'browser', reference: { id: shown } });
+  });
+});

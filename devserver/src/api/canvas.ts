@@ -10,6 +10,7 @@ import {
   COMMENT_MAX,
   deleteReference,
   fileReference,
+  memoryFromReference,
   NOTE_MAX,
   referenceChoices,
   referencesAnswer,
@@ -17,6 +18,7 @@ import {
   shareReference,
 } from '../store/canvas.ts';
 import { projectFor } from '../store/projects.ts';
+import { suggestReferenceMemory } from '../store/canvas-memory.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
 
 const LINK = text({ min: 1, max: 4000 });
@@ -86,6 +88,14 @@ export function canvasRoutes(ctx: ApiContext, options: CanvasOptions = {}): Hono
     const user = signedIn(ctx, c);
     const { body } = await readBody(c, object({ body: [text({ trim: false, max: COMMENT_MAX * 2 }), 'The comment'] }));
     return c.json(commentOnReference(store, user.id, c.req.param('projectId'), c.req.param('referenceId'), body));
+  });
+
+  app.post(`${ref}/memory`, async (c) => {
+    const user = signedIn(ctx, c);
+    const body = await readBody(c, object({ text: [text({ trim: false, max: 8000 }), 'The memory line'] }));
+    const checked = memoryFromReference(store, user.id, c.req.param('projectId'), c.req.param('referenceId'), body.text);
+    suggestReferenceMemory(store, user.id, checked.project, checked.reference, checked.text);
+    return noContent(c);
   });
 
   app.get('/projects/:projectId/canvas/activity', (c) => c.json(canvasActivity(store, signedIn(ctx, c).id, c.req.param('projectId'))));
