@@ -1,7 +1,7 @@
 // The agent-work screens, registered with the frame. Each loads its code when first shown.
-import { lazyPlace } from '../core/frame/lazy-place.tsx';
+import { lazyFullScreen, lazyPlace } from '../core/frame/lazy-place.tsx';
 import type { ComponentType } from 'react';
-import { registerPlace, type PlaceProps } from '../core/frame/place-registry.ts';
+import { registerFullScreen, registerPlace, type PlaceProps } from '../core/frame/place-registry.ts';
 
 registerPlace('screen:review', lazyPlace(() => import('./review/views/ReviewPage.tsx').then((m) => m.ReviewPage)));
 registerPlace('tab:sessions', lazyPlace(() => import('./sessions/views/SessionsTab.tsx').then((m) => m.SessionsTab)));
@@ -14,3 +14,8 @@ registerPlace(
   'screen:handover',
   lazyPlace(() => import('./reports/views/Handover.tsx').then((m) => m.Handover as unknown as ComponentType<PlaceProps>)),
 );
+
+// Secrets and environment of a project, and the page that connects a browser.
+registerPlace('settings:secrets', lazyPlace(() => import('./environment/views/SecretsPage.tsx').then((m) => m.SecretsPage)));
+registerPlace('settings:environment', lazyPlace(() => import('./environment/views/EnvironmentPage.tsx').then((m) => m.EnvironmentPage)));
+registerFullScreen('connect', lazyFullScreen(() => import('./browsers/ConnectPage.tsx').then((m) => m.ConnectPage)));

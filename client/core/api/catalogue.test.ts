@@ -366,7 +366,7 @@ const rows: Row[] = [
   ['setSecret', (a) => a.setSecret(P, 'dev', 'API KEY/2', 's3cret'), 'PUT', '/v1/projects/p1/secrets/dev/API%20KEY%2F2', { value: 's3cret' }],
   ['deleteSecret', (a) => a.deleteSecret(P, 'prod', 'DB#URL'), 'DELETE', '/v1/projects/p1/secrets/prod/DB%23URL'],
   ['importSecrets', (a) => a.importSecrets(P, 'dev', 'A=1\nB=2'), 'POST', '/v1/projects/p1/secrets/import', { environment: 'dev', text: 'A=1\nB=2' }],
-  ['setProdLock', (a) => a.setProdLock(P, true, passkey), 'PUT', '/v1/projects/p1/secrets/lock', { lock: true, passkey }],
+  ['setProdLock', (a) => a.setProdLock(P, 'chosen', passkey), 'PUT', '/v1/projects/p1/secrets/lock', { lock: 'chosen', passkey }],
   ['lockSecret', (a) => a.lockSecret(P, 'DB/URL', false, passkey), 'PUT', '/v1/projects/p1/secrets/prod/DB%2FURL/lock', { locked: false, passkey }],
   ['approveSecrets', (a) => a.approveSecrets('sr1', passkey), 'POST', '/v1/secret-requests/sr1/approve', { passkey }],
   ['closeSecretRequest', (a) => a.closeSecretRequest('sr1'), 'POST', '/v1/secret-requests/sr1/close'],

@@ -79,7 +79,7 @@ export const secretCalls = {
   deleteSecret: (projectId: string, environment: string, name: string) => del(secret(projectId, environment, name)),
   importSecrets: (projectId: string, environment: string, text: string) =>
     post<Answer>(`/projects/${projectId}/secrets/import`, { environment, text }),
-  setProdLock: (projectId: string, lock: boolean, passkey: unknown) =>
+  setProdLock: (projectId: string, lock: 'off' | 'chosen' | 'all', passkey: unknown) =>
     put(`/projects/${projectId}/secrets/lock`, { lock, passkey }),
   lockSecret: (projectId: string, name: string, locked: boolean, passkey: unknown) =>
     put(`${secret(projectId, 'prod', name)}/lock`, { locked, passkey }),

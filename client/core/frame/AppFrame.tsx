@@ -59,7 +59,7 @@ export function AppFrame({ me }: { me: Me }) {
     const projects = load.state === 'ready' ? load.projects : null;
     return <RegisteredFullScreen which={screen.kind} me={me} workspace={workspace} projects={projects} reloadProjects={reloadProjects} />;
   }
-  if (screen.kind === 'connect') return <FullPage title="Connect this browser" />;
+  if (screen.kind === 'connect') return <RegisteredFullScreen which="connect" me={me} workspace={null} projects={null} />;
   if (!workspace || screen.kind === 'opening') return <FullPage state={screenTexts.opening} />;
   if (load.state === 'loading' && screen.kind !== 'settings') return <FullPage state={screenTexts.loading} />;
   if (screen.kind === 'workspace-failed') return <FullPage state={screenTexts.workspaceFailed} detail={screen.message} fail />;

@@ -41,7 +41,7 @@ export interface FullScreenProps {
   reloadProjects?: () => Promise<void>;
 }
 
-export type FullScreenKey = 'workspace-setup' | 'first-run';
+export type FullScreenKey = 'workspace-setup' | 'first-run' | 'connect';
 
 const fullScreens = new Map<FullScreenKey, ComponentType<FullScreenProps>>();
 

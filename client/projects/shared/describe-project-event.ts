@@ -7,6 +7,7 @@ import { taskActivitySentence } from '../tasks/model/sentences.ts';
 import { describeGithubHook } from './describe-github-hook.ts';
 import { describePullWatch } from './describe-pull-watch.ts';
 import { describeRecordEvent } from './describe-record-event.ts';
+import { describeSecretEvent } from './describe-secret-event.ts';
 import { describeTaskView } from './describe-task-view.ts';
 import { describeThreadEvent } from './describe-thread-event.ts';
 import { describeReferenceEvent } from './describe-reference-event.ts';
@@ -128,6 +129,7 @@ function describeFamily(event: Described): EventDescription | null {
   if (event.kind === 'task_view.changed') return describeTaskView(event.payload ?? {});
   if (event.kind.startsWith('thread.')) return describeThreadEvent(event.kind, event.payload ?? {});
   if (event.kind.startsWith('reference.') || event.kind === 'label.created') return describeReferenceEvent(event.kind, event.payload ?? {});
+  if (event.kind.startsWith('secret.') || event.kind === 'project.environment_changed') return describeSecretEvent(event.kind, event.payload ?? {}, Boolean(event.actor));
   return null;
 }
 
