@@ -29,6 +29,17 @@ async function open(page: Page, token: string, address: string) {
   await page.goto(address);
 }
 
+async function pair() {
+  const ada = await person('Ada Quill', 'Quill and Fenn');
+  const ben = await person('Ben Fenn');
+  await api('POST', `/v1/workspaces/${ada.workspaceId}/members`, { token: ada.token, body: { email: ben.email, role: 'member', project_id: null } });
+  await api('POST', `/v1/workspaces/${ada.workspaceId}/projects`, {
+    token: ada.token,
+    body: { name: 'Lantern', key: 'LAN', color: '#4F8FE0', goal: null, repository: null, open_to_workspace: true },
+  });
+  return { ada, ben };
+}
+
 test('a direct message with a picture arrives live with typing shown; marked unread stays unread', async ({ browser }) => {
   test.setTimeout(120_000);
   const ada = await person('Ada Quill', 'Quill and Fenn');
@@ -103,4 +114,54 @@ test('a direct message with a picture arrives live with typing shown; marked unr
   await expect(benPage.getByText('Lovely, thanks')).toBeVisible();
   await expect.poll(unreadOf).toBe(0);
   await expect(row).not.toHaveClass(/unread/);
+});
+
+test('a message is answered with a quote and a reaction, made a task and started as a thread, and both people see the cards', async ({ browser }) => {
+  test.setTimeout(120_000);
+  const { ada, ben } = await pair();
+  const adaPage = await (await browser.newContext()).newPage();
+  const benPage = await (await browser.newContext()).newPage();
+  await open(benPage, ben.token, `/w/${ada.slug}/p/LAN/people/${ada.id}`);
+  const benBox = benPage.getByRole('textbox', { name: 'Message Ada' });
+  await benBox.fill('## Fix the login page\nIt times out after a minute.');
+  await benBox.press('Enter');
+  await open(adaPage, ada.token, `/w/${ada.slug}/p/LAN/people/${ben.id}`);
+  const message = adaPage.getByRole('article', { name: /^Ben/ }).filter({ hasText: 'It times out' });
+  await expect(message).toBeVisible();
+
+  // Quote it in a reply with R, and react from the hover bar.
+  await message.hover();
+  await adaPage.keyboard.press('r');
+  await expect(adaPage.getByText('Replying to Ben Fenn')).toBeVisible();
+  const adaBox = adaPage.getByRole('textbox', { name: 'Reply to Ben' });
+  await adaBox.fill('On it');
+  await adaBox.press('Enter');
+  await expect(benPage.getByRole('article').filter({ hasText: 'On it' }).getByTitle('Go to the message')).toContainText('Fix the login page It times out');
+  await message.hover();
+  await message.getByRole('button', { name: 'Add a reaction' }).click();
+  await adaPage.getByRole('textbox', { name: 'Find an emoji' }).fill('rocket');
+  await adaPage.getByRole('textbox', { name: 'Find an emoji' }).press('Enter');
+  await expect(benPage.getByRole('button', { name: 'Ada reacted with 🚀' })).toBeVisible();
+
+  // Make a task: the dialog starts from the message, and the task shows as a card made from it.
+  await message.hover();
+  await message.getByRole('button', { name: 'Make a task' }).click();
+  const dialog = adaPage.getByRole('dialog', { name: 'New task' });
+  await expect(dialog.getByRole('textbox', { name: 'Title' })).toHaveValue('Fix the login page');
+  await dialog.getByRole('button', { name: 'Create task' }).click();
+  await expect(message.getByRole('button', { name: /LAN-1 Fix the login page.*You made it from this message/ })).toBeVisible();
+  await expect(benPage.getByRole('button', { name: /LAN-1 Fix the login page.*Ada made it from this message/ })).toBeVisible();
+
+  // Start a thread from it in Lantern, where Ben is too: his words go in as a quote.
+  await message.hover();
+  await message.getByRole('button', { name: 'More' }).click();
+  await adaPage.getByRole('button', { name: 'Start a thread from this' }).or(adaPage.getByRole('menuitem', { name: 'Start a thread from this' })).click();
+  const start = adaPage.getByRole('dialog', { name: 'New thread from a direct message' });
+  await expect(start.getByRole('textbox', { name: 'Thread title' })).toHaveValue('Fix the login page');
+  await expect(start.getByText("Ben's message goes in as a quote, under Ben's name.")).toBeVisible();
+  await start.getByRole('textbox', { name: 'Your words' }).fill('Seen in support too.');
+  await start.getByRole('button', { name: 'Start thread' }).click();
+  await expect(adaPage.getByText('In Lantern, where everyone in the project can read it')).toBeVisible();
+  await expect(benPage.getByRole('button', { name: /Fix the login page.*Ada started it from this message/ })).toBeVisible();
+  await shoot(adaPage, 'cards');
 });

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { conversationNotice, isMutedNow, parseConversationList, reconcileConversations, unreadUnmuted } from './conversation-list.ts';
 import { feedRows, isGrouped, matchesSearch, searchWords, shouldRead } from './feed.ts';
 import { parseDetail, type DirectMessage } from './messages.ts';
-import { boxPlaceholder, cardText, muteBody, muteChoice, muteTip, taskFromMessage, threadBody, threadTitle } from './words.ts';
+import { boxPlaceholder, cardText, plainQuote, muteBody, muteChoice, muteTip, taskFromMessage, threadBody, threadTitle } from './words.ts';
 
 const robin = { id: 'u1', display_name: 'Robin Hale' };
 const maya = { id: 'u2', display_name: 'Maya Lindqvist' };
@@ -152,6 +152,13 @@ describe('words', () => {
     const session = { kind: 'session' as const, id: 's', title: 'Fonts', agent: 'claude', agent_name: 'Claude Code', owner: maya, state: 'waiting_on_you', machine: 'Box', audience: 'project', project_key: 'STO', project_name: 'Storefront' };
     expect(cardText(session, 'u1', now)).toEqual({ title: 'Fonts', line: 'Maya with Claude Code · Box and whole project', pill: 'Waiting on Maya' });
     expect(cardText({ kind: 'closed', of: 'thread', sender_owns: false }, 'u1', now).title).toBe('A thread you cannot open');
+  });
+
+  it.each([
+    ['Here, drop-off by step. **Payment** is where we lose people.', 'Here, drop-off by step. Payment is where we lose people.'],
+    ['# Title\n> quoted `code` and [a link](https://x.test)', 'Title quoted code and a link'],
+  ])('quotes %j on one plain line', (body, plain) => {
+    expect(plainQuote(body)).toBe(plain);
   });
 
   it('words the box for a reply', () => {

@@ -152,3 +152,14 @@ export function pictureWhen(at: string, now: number): string {
   const day = dayHeading(at, now);
   return `${day === 'Today' ? 'today' : day === 'Yesterday' ? 'yesterday' : day} at ${clockTime(at)}`;
 }
+
+/** A quoted body on one line, without the marks Markdown would have drawn. */
+export function plainQuote(body: string): string {
+  return body
+    .replace(/!\[[^\]]*\]\([^)]*\)/g, '')
+    .replace(/\[([^\]]*)\]\([^)]*\)/g, '$1')
+    .replace(/(\*\*|__|~~|`)/g, '')
+    .replace(/^[\s>#*-]+/gm, '')
+    .replace(/\s+/g, ' ')
+    .trim();
+}

@@ -10,7 +10,7 @@ import { Composer, type ComposerHandle } from '../../messages/index.ts';
 import { pastedName, type AddItem } from '../model/add-items.ts';
 import type { DirectMessage } from '../model/messages.ts';
 import { refusal } from '../model/refusal.ts';
-import { boxPlaceholder, replyingTo } from '../model/words.ts';
+import { boxPlaceholder, plainQuote, replyingTo } from '../model/words.ts';
 import { AddMenu } from './AddMenu.tsx';
 import { fileSize } from './MessageItem.tsx';
 
@@ -150,7 +150,7 @@ export const Box = forwardRef<BoxHandle, Props>(function Box({ conversationId, p
     <div className="dm-banner">
       <span className="dm-banner-text">
         <strong>{replyingTo(replyTo.author, readerId)}</strong>
-        <span className="muted dm-banner-quote">{replyTo.body || replyTo.files[0]?.name || ''}</span>
+        <span className="muted dm-banner-quote">{plainQuote(replyTo.body) || replyTo.files[0]?.name || ''}</span>
       </span>
       <button type="button" className="btn sm ghost" onClick={() => setReplyTo(null)}>
         Do not reply to it

@@ -96,6 +96,14 @@ export function ConversationScreen({ workspace, project, view }: PlaceProps) {
   const rows = useMemo(() => feedRows(messages, { readerId, newLine: state.newLine, search }), [messages, readerId, state.newLine, search]);
   const pictures = useMemo(() => picturesOf(messages), [messages]);
 
+  // An address with only "c" moves to the person's address (the same query kept), replacing it.
+  const byConversation = !person?.userId && !!person?.conversationId;
+  const otherId = other?.id ?? null;
+  const projectKeyNow = project?.key ?? null;
+  useEffect(() => {
+    if (byConversation && otherId && projectKeyNow) navigate(routes.person(workspace.slug, projectKeyNow, otherId) + location.search, { replace: true });
+  }, [byConversation, otherId, projectKeyNow, workspace.slug]);
+
   const setAbout = useCallback((hidden: boolean) => {
     setAboutHidden(hidden);
     writeLocal(DM_ABOUT_HIDDEN_KEY, hidden ? '1' : null);

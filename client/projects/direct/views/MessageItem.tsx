@@ -9,7 +9,7 @@ import { Markdown } from '../../../core/ui/Markdown.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { MessageBar, ReactionChips } from '../../messages/index.ts';
 import { isPicture, type DirectFile, type DirectMessage } from '../model/messages.ts';
-import { quoteAuthor } from '../model/words.ts';
+import { plainQuote, quoteAuthor } from '../model/words.ts';
 import { CardView } from './CardView.tsx';
 import { Face } from './Face.tsx';
 import { fileUrl } from './file-urls.ts';
@@ -101,7 +101,7 @@ export const MessageItem = memo(function MessageItem({ message: m, grouped, pick
         {m.reply_to && (
           <button type="button" className="dm-quote" title="Go to the message" onClick={() => handlers.onGoTo(m.reply_to!.id)}>
             <span className="dm-quote-who">{quoteAuthor(m.reply_to.author, readerId)}</span>
-            <span className="dm-quote-body">{m.reply_to.deleted || !m.reply_to.body ? 'A deleted message' : m.reply_to.body}</span>
+            <span className="dm-quote-body">{m.reply_to.deleted || !m.reply_to.body ? 'A deleted message' : plainQuote(m.reply_to.body)}</span>
           </button>
         )}
         {m.body && (

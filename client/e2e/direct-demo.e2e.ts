@@ -1,0 +1,39 @@
+// The demo's direct conversations as Robin sees them: unread from Maya with a picture and a task card,
+// grouped messages, the "new" divider, and the session card Tomás sent.
+import { mkdirSync } from 'node:fs';
+import { expect, test, type Page } from '@playwright/test';
+import { api } from './support/devserver.ts';
+import { DEMO, demoToken, signedIn } from './support/frame.ts';
+
+const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/direct';
+
+async function shoot(page: Page, name: string) {
+  mkdirSync(SHOTS, { recursive: true });
+  for (const look of ['dusk', 'frost']) {
+    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
+    await page.screenshot({ path: `${SHOTS}/${name}-${look}.png` });
+  }
+}
+
+test('the demo conversations show what is new, grouped messages, pictures and cards', async ({ page }) => {
+  const token = await demoToken();
+  const me = await api<{ workspaces: { id: string }[] }>('GET', '/v1/me', { token });
+  const { conversations } = await api<{ conversations: { id: string; with: { id: string; display_name: string }; unread: number }[] }>(
+    'GET',
+    `/v1/workspaces/${me.workspaces[0].id}/conversations`,
+    { token },
+  );
+  const maya = conversations.find((c) => c.with.display_name === 'Maya Lindqvist')!;
+  await signedIn(page, token);
+  // The address with "c" alone opens that conversation.
+  await page.goto(`/w/${DEMO.slug}/p/STO/people?c=${maya.id}`);
+  await expect(page.getByRole('heading', { name: 'Maya Lindqvist' })).toBeVisible();
+  await expect(page.getByRole('separator').filter({ hasText: '2 new' })).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Open checkout-drop-off.png' }).locator('img')).toBeVisible();
+  await expect(page.getByRole('button', { name: /STO-2 .* made it from this message/ })).toBeVisible();
+  await shoot(page, 'demo-maya');
+  await page.getByRole('navigation', { name: 'Conversations' }).getByRole('button', { name: /Tomás Ferreira/ }).click();
+  await expect(page.getByRole('heading', { name: 'Tomás Ferreira' })).toBeVisible();
+  await expect(page.getByRole('button', { name: /Tomás with/ })).toBeVisible();
+  await shoot(page, 'demo-tomas');
+});
