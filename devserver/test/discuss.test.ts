@@ -268,9 +268,11 @@ describe('making a task from a thread', () => {
     expect(task.status, task.text).toBe(201);
     expect(task.body).toMatchObject({ title: 'The cart empties on Safari.', thread_id: kept.id, from_thread: kept.id, comments: 1, created_by: { id: ids.people.tomas } });
     expect(lastEvent()).toMatchObject({ kind: 'task.created', payload: { thread_id: kept.id, keep_thread: true } });
-    await reply('priya', kept.id, 'Same on iOS');
+    await reply('priya', kept.id, 'Same on iOS', { reply_to: kept.first_message.id });
     const onTask = await h.call('GET', `/v1/projects/${project.id}/tasks/${task.body.number}`, as('maya'));
     expect(onTask.body.messages.map((m: any) => m.body)).toEqual(['The cart empties on Safari. Anyone?', 'Same on iOS']);
+    // The task's page shows the quote too.
+    expect(onTask.body.messages[1].reply_to).toMatchObject({ id: kept.first_message.id, body: 'The cart empties on Safari. Anyone?' });
     const d = await detail('maya', kept.id);
     expect(d.thread.task).toEqual({ number: task.body.number, key: task.body.key, title: task.body.title });
     expect(d.task).toMatchObject({ number: task.body.number });

@@ -148,7 +148,7 @@ export function taskDetail(core: StoreCore, userId: string, projectId: string, n
   const thread = threadById(core, project.id, task.thread_id);
   return {
     task: taskView(core, project, task),
-    messages: (thread?.messages ?? []).map((m) => messageView(core, m)),
+    messages: thread ? thread.messages.map((m) => messageView(core, m, thread)) : [],
     history: eventsOf(core, project.id)
       .filter((e) => e.kind.startsWith('task.') && eventNumber(e.payload) === number)
       .map((e) => ({ seq: e.seq, kind: e.kind, actor: e.actor, payload: e.payload, created_at: e.created_at })),

@@ -3,10 +3,10 @@ import { person } from './auth.ts';
 import type { StoreCore } from './core.ts';
 import { messageIn, type MessageRecord, type ThreadRecord } from './threads-state.ts';
 
-export function messageView(core: StoreCore, m: MessageRecord, thread?: ThreadRecord) {
+export function messageView(core: StoreCore, m: MessageRecord, thread: ThreadRecord) {
   let replyTo: { id: string; author: ReturnType<typeof person> | null; body: string | null } | null = null;
   if (m.reply_to !== null) {
-    const quoted = thread && messageIn(thread, m.reply_to);
+    const quoted = messageIn(thread, m.reply_to);
     // A quoted message that was deleted keeps its place with nothing in it.
     replyTo = quoted
       ? { id: quoted.id, author: quoted.author_id === null ? null : person(core, quoted.author_id), body: quoted.body }
