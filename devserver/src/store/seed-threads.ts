@@ -110,19 +110,28 @@ export function seedThreads(core: StoreCore, cast: Cast, storefront: Project, bi
   weavePastEvents(core, storefront.id, []);
   weavePastEvents(core, billing.id, []);
 
-  // Every project's messages take their seqs, the task conversations' included.
-  for (const project of allProjects(core)) syncMessageSeqs(core, project.id, eventsOf(core, project.id));
+  // The gift card mention was opened in the inbox; the other open ones are new.
+  setMention(core, robin, storefront.id, gift.messages[0].id, 'read');
+  photosThread.set(core, photos.id);
+}
 
-  // Everyone has read everything, except the demo person: the newest thread is new to them, and
-  // in the photo thread the replies after their mention are.
+/** The demo's photo thread, whose replies stay new to the demo person. */
+const photosThread = new WeakMap<StoreCore, string>();
+
+/**
+ * After every seed: weaving past events renumbers a log, so messages take their seqs here, and the
+ * read marks are set from them. Everyone has read everything, except the demo person: the newest
+ * thread is new to them, and so are the replies in the photo thread.
+ */
+export function settleThreads(core: StoreCore, robin: string, storefront: Project, billing: Project): void {
+  for (const project of allProjects(core)) syncMessageSeqs(core, project.id, eventsOf(core, project.id));
   for (const project of [storefront, billing]) {
     for (const userId of projectPeople(core, project)) {
       for (const thread of projectThreads(core, project.id)) markReadUpTo(core, userId, thread, lastSeq(core, project.id));
     }
   }
   const newest = discussThreads(core, storefront.id).sort((x, y) => Date.parse(y.created_at) - Date.parse(x.created_at))[0];
-  markReadUpTo(core, robin, newest, newest.messages[0].seq - 1);
-  markReadUpTo(core, robin, photos, photos.messages[0].seq);
-  // The gift card mention was opened in the inbox; the other open ones are new.
-  setMention(core, robin, storefront.id, gift.messages[0].id, 'read');
+  if (newest) markReadUpTo(core, robin, newest, newest.messages[0].seq - 1);
+  const photos = projectThreads(core, storefront.id).find((t) => t.id === photosThread.get(core));
+  if (photos) markReadUpTo(core, robin, photos, photos.messages[0].seq);
 }

@@ -18,7 +18,7 @@ import { seedHooks } from './seed-hooks.ts';
 import { seedRecord } from './seed-record.ts';
 import { seedSessions } from './seed-sessions.ts';
 import { adoptLoggedTasks, seedTaskExtras, seedTaskStory } from './seed-tasks.ts';
-import { seedThreads } from './seed-threads.ts';
+import { seedThreads, settleThreads } from './seed-threads.ts';
 import { addMember, createWorkspace, membersOf } from './workspaces.ts';
 
 export const DEMO_EMAIL = 'demo@dovrel.test';
@@ -192,4 +192,6 @@ export function seedDemo(store: StoreCore, password: string, withSessions = true
   seedHooks(store, robin.id);
   seedSecrets(store, ago);
   seedCanvas(store, cast, northwind.id);
+  // Last: seeds that weave past events renumber the logs, and messages and read marks keep seqs.
+  settleThreads(store, robin.id, storefront, billing);
 }
