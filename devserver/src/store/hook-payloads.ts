@@ -23,7 +23,7 @@ const WORDS_MAX = 200;
 
 /** Outside text made safe to keep and show as a line: no control characters, bounded. */
 export function cleanLine(value: unknown, max = WORDS_MAX): string {
-  const text = typeof value === 'string' ? value : typeof value === 'number' ? String(value) : '';
+  const text = typeof value === 'string' ? value : '';
   const line = text.replace(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]+/g, ' ').replace(/\s+/g, ' ').trim();
   return line.length > max ? `${line.slice(0, max - 1)}…` : line;
 }
