@@ -349,6 +349,9 @@ export class Runner {
         if (first) {
           send({ type: 'agent_options', options: sessionOptions(agent, { model: play.model, effort: play.effort, mode: play.mode }) });
           send({ type: 'agent_commands', commands: agent.commands });
+          // The project's context comes before the first message: goal, instructions, memory, decisions.
+          const context = typeof message.context === 'string' ? message.context.trim() : '';
+          if (context) send({ type: 'agent_thought', text: `Read the project's context first (${context.split(/\s+/).length} words): ${contextGist(context)}` });
           if (!session.continues && session.words_only !== true) tell({ type: 'title', session_id: sessionId, title: agentTitle(text) });
         }
         const answer = (requestId: string) =>
@@ -621,4 +624,10 @@ function readReviewTurn(value: unknown): { asks: ReviewAsk[]; reply_to: string |
 /** The name the agent gives its session, from the request. */
 export function agentTitle(prompt: string): string {
   return sessionName(prompt);
+}
+
+/** The context's memory and decision lines, in brief, for the agent's first thought. */
+export function contextGist(context: string): string {
+  const lines = context.split('\n').filter((l) => l.startsWith('- ')).map((l) => l.slice(2).trim());
+  return lines.length ? lines.slice(0, 6).join(' / ') : context.split('\n').find((l) => l.trim() && !l.startsWith('#'))?.trim() ?? '';
 }

@@ -10,6 +10,7 @@ import { newId } from './secrets.ts';
 import { taskByNumber } from './tasks-state.ts';
 import type { Person, Project, Session, SessionEvent } from './types.ts';
 import { membership } from './workspaces.ts';
+import { agentContextText } from './record-context.ts';
 
 export { firstName };
 
@@ -93,6 +94,8 @@ export interface SessionWork {
   timeline: { state: SessionState; at: number }[];
   /** A session that only answers in words: it gets no branch and its turns touch no folder. */
   words_only?: boolean;
+  /** What the project told every agent when this session started; given with its first turn. */
+  context?: string;
 }
 
 export const sessionsDomain = defineDomain({
@@ -358,6 +361,7 @@ export function startSession(core: StoreCore, userId: string, project: Project, 
   };
   state(core).work.set(id, {
     first_prompt: input.prompt,
+    context: agentContextText(core, project.id),
     model: input.model ?? null,
     effort: input.effort ?? null,
     mode: null,
@@ -410,6 +414,7 @@ export function sendTurn(core: StoreCore, session: Session, machine: MachineReco
     },
     text: work.turn.text,
     first: work.turn.first,
+    context: work.turn.first ? (work.context ?? '') : null,
     pull: work.turn.pull ?? null,
     resumes: work.turn.resumes ?? 0,
     ...(work.turn.review ? { review: work.turn.review } : {}),

@@ -18,7 +18,9 @@ import { peopleDomain } from './people.ts';
 import { presenceDomain } from './project-people.ts';
 import { projectsDomain } from './projects.ts';
 import { pullsDomain } from './pulls.ts';
+import { recordChangelogDomain } from './record-changelog.ts';
 import { recordDecisionsDomain } from './record-decisions.ts';
+import { recordInstructionsDomain } from './record-instructions.ts';
 import { recordMemoryDomain } from './record-memory.ts';
 import { reportsDomain } from './reports.ts';
 import { reviewDomain } from './review.ts';
@@ -67,6 +69,8 @@ export const DOMAINS = [
   asksDomain,
   recordMemoryDomain,
   recordDecisionsDomain,
+  recordInstructionsDomain,
+  recordChangelogDomain,
   reportsDomain,
   tasksDomain,
   labelsDomain,
