@@ -100,7 +100,8 @@ export function publishChangelog(core: StoreCore, projectId: string, userId: str
   if (name.length > VERSION_NAME_MAX) throw badRequest(`A version name has at most ${VERSION_NAME_MAX} characters.`);
   const versions = versionsOf(core, projectId);
   if (versions.some((v) => v.name.toLowerCase() === name.toLowerCase())) throw conflict(`${name} is already published.`, 'already_published');
-  const unreleased = changelogOf(core, projectId).unreleased;
+  // A version the seed writes in the past holds only what was posted by then.
+  const unreleased = changelogOf(core, projectId).unreleased.filter((e) => at === undefined || e.created_at <= at);
   if (unreleased.length === 0) throw conflict('There is nothing unreleased to publish.', 'nothing_to_publish');
   const version: Version = { name, report_ids: unreleased.map((e) => e.report_id), published_at: at ?? core.now() };
   state(core).versions.set(projectId, [...versions, version]);

@@ -6,7 +6,7 @@ import { allProjects } from './projects.ts';
 import { reportsFromLog } from './reports.ts';
 import { allSessions, sessionEventsOf } from './sessions.ts';
 
-const summaryOf = (title: string) =>
+export const summaryOf = (title: string) =>
   `${title}.\n\n## What changed\n\nThe change is on its branch and was reviewed before it merged. The checks the agent ran passed.`;
 
 export function seedAsksAndReports(store: StoreCore): void {
