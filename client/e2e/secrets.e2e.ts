@@ -74,27 +74,27 @@ test('a locked Prod secret is approved with a passkey and reaches the command ma
   await expect(row).toContainText('locked');
 
   const machines = await callAs<{ id: string }[]>(account, 'GET', '/v1/machines');
-  const session = await callAs<{ id: string }>(account, 'POST', `/v1/projects/${project.id}/sessions`, {
-    prompt: 'Run the deploy check with the secrets STRIPE_KEY',
-    machine_id: machines[0].id,
-    agent: 'claude-code',
-    folder: runner.repo,
-    environment: 'prod',
-    task_number: null,
-    audience: null,
-    attachments: [],
-  });
-  // The agent's edit waits for the owner first.
-  const askedEdit = async () => {
-    for (let i = 0; i < 100; i++) {
-      const events = await callAs<{ events: { update?: { type?: string; request_id?: string } }[] }>(account, 'GET', `/v1/sessions/${session.id}`);
-      const ask = events.events.map((e) => e.update).find((u) => u?.type === 'permission_request');
-      if (ask) return ask.request_id!;
-      await page.waitForTimeout(200);
-    }
-    throw new Error('no permission request');
+  const updatesOf = async (id: string) => (await callAs<{ events: { update?: Record<string, unknown> }[] }>(account, 'GET', `/v1/sessions/${id}`)).events.map((e) => e.update ?? {});
+  /** A session that asks for STRIPE_KEY, its edit allowed on the way. */
+  const startAsking = async () => {
+    const started = await callAs<{ id: string }>(account, 'POST', `/v1/projects/${project.id}/sessions`, {
+      prompt: 'Run the deploy check with the secrets STRIPE_KEY',
+      machine_id: machines[0].id,
+      agent: 'claude-code',
+      folder: runner!.repo,
+      environment: 'prod',
+      task_number: null,
+      audience: null,
+      attachments: [],
+    });
+    let edit: unknown;
+    await expect.poll(async () => (edit = (await updatesOf(started.id)).find((u) => u.type === 'permission_request')?.request_id), { timeout: 30_000 }).toBeTruthy();
+    await callAs(account, 'POST', `/v1/sessions/${started.id}/answer`, { request_id: edit, option_id: 'allow' });
+    return started;
   };
-  await callAs(account, 'POST', `/v1/sessions/${session.id}/answer`, { request_id: await askedEdit(), option_id: 'allow' });
+  /** The check that ran with the opened secret: printenv exits 0 only when the variable is set. */
+  const maskedRun = async (id: string) => (await updatesOf(id)).filter((u) => u.type === 'tool_update' && u.exit_code !== undefined && String(u.output ?? '') === '***');
+  const session = await startAsking();
 
   const asking = page.getByRole('region', { name: 'Asking now and open' });
   await expect(asking).toContainText('1 asking · 0 open', { timeout: 30_000 });
@@ -109,12 +109,22 @@ test('a locked Prod secret is approved with a passkey and reaches the command ma
   await page.goto(`${local.base}/w/${account.slug}/p/PAY/sessions/${session.id}`);
   const step = page.getByText('printenv STRIPE_KEY').first();
   await expect(step).toBeVisible({ timeout: 30_000 });
-  const events = await callAs<{ events: { update?: Record<string, unknown> }[] }>(account, 'GET', `/v1/sessions/${session.id}`);
-  const ran = events.events.map((e) => e.update ?? {}).filter((u) => u.type === 'tool_update' && u.exit_code !== undefined && String(u.output ?? '') === '***');
-  // printenv exits 0 only when the variable is set: the command saw the value, and its output is masked.
-  expect(ran).toEqual([expect.objectContaining({ status: 'completed', exit_code: 0, output: '***' })]);
-  expect(JSON.stringify(events)).not.toContain(VALUE);
+  // The command saw the value, and its output is masked.
+  expect(await maskedRun(session.id)).toEqual([expect.objectContaining({ status: 'completed', exit_code: 0, output: '***' })]);
+  expect(JSON.stringify(await updatesOf(session.id))).not.toContain(VALUE);
   await expect(page.locator('body')).not.toContainText(VALUE);
+
+  // The next ask is approved on the phone approval page, signed in there by a handoff code only.
+  const next = await startAsking();
+  let requestId: unknown;
+  await expect
+    .poll(async () => (requestId = (await callAs<{ requests: { id: string; session_id: string; state: string }[] }>(account, 'GET', `/v1/projects/${project.id}/secrets`)).requests.find((r) => r.session_id === next.id && r.state === 'asking')?.id), { timeout: 30_000 })
+    .toBeTruthy();
+  const { code } = await callAs<{ code: string }>(account, 'POST', '/v1/me/handoff');
+  await page.goto(`${local.base}/phone/approve#code=${encodeURIComponent(code)}&request=${encodeURIComponent(String(requestId))}`);
+  await expect(page.getByText('Approved. Going back to the app.')).toBeVisible({ timeout: 15_000 });
+  await expect.poll(async () => (await maskedRun(next.id)).length, { timeout: 30_000 }).toBe(1);
+  expect(await maskedRun(next.id)).toEqual([expect.objectContaining({ exit_code: 0 })]);
 });
 
 test('a browser connection asked for by the extension stand-in is approved', async ({ page }) => {
