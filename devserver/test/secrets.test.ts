@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseDotenv } from '../src/store/dotenv.ts';
 import { useSealKey } from '../src/store/sealing.ts';
+import { sessionValues } from '../src/store/session-secrets.ts';
 import { DEMO_EMAIL, startHarness, type Harness } from './helpers.ts';
 import { joinRunner, until, type TestRunner } from './runner-support.ts';
 import { SoftAuthenticator, type Options } from './soft-authenticator.ts';
@@ -193,6 +194,16 @@ describe('secrets in a session’s commands', () => {
     expect((await as(robin).get(secretsPath())).body.secrets[0].last_used).toMatchObject({ session_id: id });
   });
 
+  it('masks on the server too what a runner reports with a value in it', async () => {
+    await as(robin).put(`${secretsPath()}/dev/SHORT_TOKEN`, { value: 'Zq9Xw7Lm' });
+    // The scripted agent repeats the prompt in its thoughts: the value comes back from the runner unmasked.
+    const id = await start('Tidy Zq9Xw7Lm away', 'dev');
+    await until('the turn to end', () => state(id) === 'idle', 20_000);
+    const fromRunner = updates(id).filter((u) => u?.type !== 'prompt');
+    expect(JSON.stringify(fromRunner)).not.toContain('Zq9Xw7Lm');
+    expect(fromRunner.some((u) => u?.type === 'agent_thought' && String(u.text).includes('***'))).toBe(true);
+  });
+
   it('opens a locked Prod secret for the session only after an admin approves with a passkey', async () => {
     await as(robin).put(`${secretsPath()}/prod/STRIPE_KEY`, { value: PROD_VALUE });
     const id = await start('Run the deploy check with the secrets STRIPE_KEY', 'prod');
@@ -212,6 +223,25 @@ describe('secrets in a session’s commands', () => {
     const closed = await as(robin).post(`/secret-requests/${asked.request_id}/close`);
     expect(closed.body.state).toBe('revoked');
     expect(events().map((e) => e.kind)).toEqual(['secret.added', 'secret.asked', 'secret.approved', 'secret.revoked']);
+  });
+
+  it('ends an approval an hour after its secrets were last handed out, and the next turn gets no locked value', async () => {
+    await as(robin).put(`${secretsPath()}/prod/STRIPE_KEY`, { value: PROD_VALUE });
+    const id = await start('Run the deploy check with the secrets STRIPE_KEY', 'prod');
+    const asked = await until('the secrets ask', () => updates(id).find((u) => u?.type === 'secrets_asked'), 20_000);
+    const sign = await passkeyFor(robin);
+    await as(robin).post(`/secret-requests/${asked.request_id}/approve`, { passkey: await sign({ type: 'approve', request_id: asked.request_id }) });
+    await until('the turn to end', () => state(id) === 'idle', 20_000);
+    const read = async () => (await as(robin).get(`/sessions/${id}/secret-requests`)).body.requests[0].state;
+    // While open, what the runner gets with a turn holds the value, and handing it out starts the hour again.
+    expect(sessionValues(h.store, id)).toEqual({ STRIPE_KEY: PROD_VALUE });
+    h.clock.now += 60 * 60 * 1000 - 60_000;
+    expect(await read()).toBe('approved');
+    h.clock.now += 60_000;
+    expect(await read()).toBe('revoked');
+    const ended = events().at(-1)!;
+    expect([ended.kind, ended.actor]).toEqual(['secret.revoked', null]);
+    expect(sessionValues(h.store, id)).toEqual({});
   });
 });
 

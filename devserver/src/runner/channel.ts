@@ -15,6 +15,7 @@ import {
 } from '../store/machines.ts';
 import type { StoreCore } from '../store/core.ts';
 import { setupRan, withSecrets } from '../store/session-secrets.ts';
+import { maskUpdate } from './mask-updates.ts';
 import { agentsReported, machineConnected, machineDisconnected, pullPushed, reviewReplied, sessionNamed, turnEnded, turnStarted, turnUpdate } from './machine-side.ts';
 
 export const RUNNER_PATH = '/runner';
@@ -152,7 +153,7 @@ export class RunnerChannel implements RunnerLink {
     machine.last_seen_at = this.store.now();
     switch (message.type) {
       case 'update':
-        return turnUpdate(this.store, machine, message.session_id, message.update);
+        return turnUpdate(this.store, machine, message.session_id, maskUpdate(this.store, message.session_id, message.update));
       case 'turn_started':
         return turnStarted(this.store, machine, message);
       case 'turn_ended':

@@ -264,7 +264,7 @@ export interface SessionUse {
  * The values a session's commands get in an environment: every secret that is not locked, and the
  * locked ones named by an approval for this session. Each one handed out is marked used.
  */
-export function valuesFor(core: StoreCore, projectId: string, environment: SecretEnvironment, opened: { every: boolean; names: string[] } | null, use: SessionUse): Record<string, string> {
+export function valuesFor(core: StoreCore, projectId: string, environment: SecretEnvironment, opened: { every: boolean; names: string[] } | null, use: SessionUse | null): Record<string, string> {
   const out: Record<string, string> = {};
   for (const secret of secretsOf(core, projectId, environment)) {
     if (isLocked(core, secret) && !(opened && (opened.every || opened.names.includes(secret.name)))) continue;
@@ -275,7 +275,7 @@ export function valuesFor(core: StoreCore, projectId: string, environment: Secre
       if (err instanceof SealError) continue;
       throw err;
     }
-    secret.last_used = { session_id: use.session_id, owner: use.owner, at: core.now() };
+    if (use) secret.last_used = { session_id: use.session_id, owner: use.owner, at: core.now() };
   }
   return out;
 }

@@ -7,8 +7,11 @@ import { machineOf, runnerLink } from './machines.ts';
 import { environmentOf, isEnvironment, recordSetupRun, valuesFor, type SetupResult } from './project-secrets.ts';
 import { recordOf, sessionById } from './sessions.ts';
 
-/** The session's values now: its environment's open secrets and what its open approvals add. */
-export function sessionValues(core: StoreCore, sessionId: string): Record<string, string> {
+/**
+ * The session's values now: its environment's open secrets and what its open approvals add. Handing
+ * them out marks them used (and starts an approval's hour again); `peek` only looks.
+ */
+export function sessionValues(core: StoreCore, sessionId: string, peek = false): Record<string, string> {
   const session = sessionById(core, sessionId);
   if (!session) return {};
   const record = recordOf(session);
@@ -17,8 +20,8 @@ export function sessionValues(core: StoreCore, sessionId: string): Record<string
   if (environment !== 'prod' && environmentOf(core, session.project_id).no_secrets) return {};
   const approvals = openApprovals(core, session.id).filter((r) => r.environment === environment);
   const opened = approvals.length ? { every: approvals.some((r) => r.every), names: approvals.flatMap((r) => r.names) } : null;
-  const values = valuesFor(core, session.project_id, environment, opened, { session_id: session.id, owner: record.owner });
-  for (const approval of approvals) approvalUsed(core, approval);
+  const values = valuesFor(core, session.project_id, environment, opened, peek ? null : { session_id: session.id, owner: record.owner });
+  if (!peek) for (const approval of approvals) approvalUsed(core, approval);
   return values;
 }
 
