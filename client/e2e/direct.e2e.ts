@@ -137,6 +137,18 @@ test('a message is answered with a quote and a reaction, made a task and started
   await adaBox.fill('On it');
   await adaBox.press('Enter');
   await expect(benPage.getByRole('article').filter({ hasText: 'On it' }).getByTitle('Go to the message')).toContainText('Fix the login page It times out');
+  // Up in the empty box picks the reader's last message; E edits it.
+  await adaPage.getByRole('textbox', { name: 'Message Ben' }).press('ArrowUp');
+  await expect(adaPage.getByText('Your message is picked.')).toBeVisible();
+  await adaPage.keyboard.press('e');
+  await expect(adaPage.getByText('Editing your message')).toBeVisible();
+  const editBox = adaPage.getByRole('textbox', { name: 'Edit your message' });
+  await expect(editBox).toHaveValue('On it');
+  await editBox.fill('On it now');
+  await editBox.press('Enter');
+  const edited = benPage.getByRole('article').filter({ hasText: 'On it now' });
+  await expect(edited.getByText('edited', { exact: true })).toBeVisible();
+
   await message.hover();
   await message.getByRole('button', { name: 'Add a reaction' }).click();
   await adaPage.getByRole('textbox', { name: 'Find an emoji' }).fill('rocket');
