@@ -55,7 +55,7 @@ describe('an agent asked in a thread', () => {
 
   it('answers from the thread alone when asked without a folder, and keeps asked bots on the message', async () => {
     const res = await start('maya', { body: 'Thoughts, @Codex?', agents: [ask('', 'codex')], bots: ['b_later'] });
-    expect(res.body.first_message).toMatchObject({ bots: ['b_later'], agents: [{ agent: 'codex', folder: '' }] });
+    expect(res.body.first_message).toMatchObject({ bots: ['b_later'], agents: [{ agent: 'codex', folder: '', name: 'Codex' }] });
     await until('the answer', () => thread(res.body.id).messages.length === 2, 15_000);
     expect(thread(res.body.id).messages[1]).toMatchObject({ agent: 'codex', author_id: h.ids().people.maya });
     expect(thread(res.body.id).messages[1].body).toContain('no folder to look in');

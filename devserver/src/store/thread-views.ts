@@ -1,6 +1,7 @@
 // Wire shapes of messages, shared by Discuss, task conversations and mentions.
 import { person } from './auth.ts';
 import type { StoreCore } from './core.ts';
+import { machineOf } from './machines.ts';
 import { messageIn, type MessageRecord, type ThreadRecord } from './threads-state.ts';
 
 export function messageView(core: StoreCore, m: MessageRecord, thread: ThreadRecord) {
@@ -23,7 +24,8 @@ export function messageView(core: StoreCore, m: MessageRecord, thread: ThreadRec
     body: m.body,
     mentions: m.mentions.map((id) => person(core, id)),
     bots: [...m.bots],
-    agents: m.agents.map((a) => ({ ...a })),
+    // Asked agents carry their names, so a body's "@<name>" can be shown as the agent.
+    agents: m.agents.map((a) => ({ ...a, name: machineOf(core, a.machine_id)?.agents.find((x) => x.id === a.agent)?.name ?? a.agent })),
     reactions: m.reactions.map((r) => ({ emoji: r.emoji, people: r.people.map((id) => person(core, id)) })),
     reply_to: replyTo,
     edited_at: m.edited_at,

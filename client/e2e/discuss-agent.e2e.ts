@@ -1,0 +1,55 @@
+// Asking one's own agent in a Discuss thread: it is picked from "Your agents", shows as answering
+// while the person's real runner reads the shared repository, and its answer lands in the thread.
+import { mkdirSync } from 'node:fs';
+import { expect, test, type Page } from '@playwright/test';
+import { callAs, makeAccount, makeProject } from './support/account.ts';
+import { startRunner, type TestRunner } from './support/runner.ts';
+import { signedIn } from './support/frame.ts';
+import { serverUrl } from './support/server.ts';
+
+const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/discuss-agent';
+
+async function shoot(page: Page, name: string) {
+  mkdirSync(SHOTS, { recursive: true });
+  for (const look of ['dusk', 'frost']) {
+    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
+    await page.screenshot({ path: `${SHOTS}/${name}-${look}.png` });
+  }
+}
+
+let runner: TestRunner | null = null;
+test.afterEach(async () => {
+  await runner?.remove();
+  runner = null;
+});
+
+test('an agent asked in a thread answers there, shown as answering while it works', async ({ page }) => {
+  const account = await makeAccount(serverUrl(), 'Ada Quill');
+  const project = await makeProject(account, 'ASK', 'Askers');
+  // Slow steps keep the answer in the making long enough to be seen.
+  runner = await startRunner({ email: account.email, paceMs: 700 });
+  const thread = await callAs<{ id: string }>(account, 'POST', `/v1/projects/${project.id}/threads`, { title: '', body: 'Why is the checkout slow on phones?' });
+
+  await signedIn(page, account.token);
+  await page.goto(`/w/${account.slug}/p/${project.key}/discuss/${thread.id}`);
+  const box = page.getByRole('textbox', { name: 'Reply in the thread' });
+  await box.click();
+  await box.pressSequentially('@Clau');
+  await page.getByRole('group', { name: 'Your agents' }).getByRole('option', { name: /Claude Code/ }).click();
+  await box.pressSequentially('where is checkout handled?');
+  await box.press('Enter');
+
+  await expect(page.getByText('Claude Code is answering')).toBeVisible();
+  await shoot(page, 'answering');
+  // The answer comes from a real search of the shared repository.
+  await expect(page.getByText(/I looked in storefront for “checkout”\. It comes up in/)).toBeVisible({ timeout: 15_000 });
+  await expect(page.getByText('Claude Code is answering')).toBeHidden();
+  await shoot(page, 'answered');
+
+  const detail = await callAs<{ messages: { agent: string | null; author: { display_name: string } | null; reply_to: { body: string | null } | null }[] }>(
+    account,
+    'GET',
+    `/v1/projects/${project.id}/threads/${thread.id}`,
+  );
+  expect(detail.messages.at(-1)).toMatchObject({ agent: 'claude-code', author: { display_name: 'Ada Quill' }, reply_to: { body: '@Claude Code where is checkout handled?' } });
+});
