@@ -277,8 +277,13 @@ describe('making a task from a thread', () => {
     expect(d.thread.task).toEqual({ number: task.body.number, key: task.body.key, title: task.body.title });
     expect(d.task).toMatchObject({ number: task.body.number });
     expect(d.task_history.map((e: any) => e.kind)).toEqual(['task.created']);
-    // It stays in Discuss.
+    // It stays in Discuss, and carries the decisions recorded on its task.
     expect((await list('maya')).threads.map((t: any) => t.id)).toContain(kept.id);
+    const decided = await h.call('POST', `/v1/projects/${project.id}/decisions`, { ...as('priya'), body: { text: 'Fix Safari first.', task_number: task.body.number } });
+    expect(decided.status, decided.text).toBeLessThan(300);
+    const withDecision = await detail('maya', kept.id);
+    expect(withDecision.decisions).toMatchObject([{ text: 'Fix Safari first.', made_by: { id: ids.people.priya } }]);
+    expect(withDecision.thread.decisions).toBe(1);
     expect((await h.call('POST', url(`/${kept.id}/task`), { ...as('tomas'), body: { keep_thread: true } })).status).toBe(409);
 
     const apart = await start('maya', 'Another one');
