@@ -41,3 +41,6 @@ registerPlace('settings:connections', lazyPlace(() => import('./admin/views/Conn
 
 // Discuss: the threads of a project, the open thread and the reader's mentions.
 registerPlace('tab:discuss', lazyPlace(() => import('./discuss/views/DiscussTab.tsx').then((m) => m.DiscussTab)));
+
+// The inbox, for the workspace or narrowed to one project.
+registerPlace('screen:inbox', lazyPlace(() => import('./inbox/views/InboxPage.tsx').then((m) => m.InboxScreen)));

@@ -125,6 +125,11 @@ function ScreenView({ screen, route, workspace, label }: { screen: Screen; route
       if (List) return <List workspace={workspace} project={null} view={null} page={null} label={label} />;
       return <PlaceView key={viewKind(route)} title={label} />;
     }
+    case 'inbox': {
+      const Inbox = placeFor('screen:inbox');
+      if (Inbox) return <Inbox key={screen.projectKey ?? ''} workspace={workspace} project={null} view={null} page={null} label={label} />;
+      return <PlaceView key={viewKind(route)} title={label} />;
+    }
     case 'loading':
       return <FrameState title={screenTexts.loading} />;
     case 'project': {

@@ -1,5 +1,5 @@
 // The signed-in frame: rail, main view, right-hand panel, palette, shortcuts, notices and tooltips.
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { InboxAnswer, Me, Project, Workspace } from '../api/types.ts';
 import { prefs } from '../prefs/preferences.ts';
 import { signal } from '../prefs/signals.ts';
@@ -33,6 +33,9 @@ import { useFold } from './use-fold.ts';
 import { useOverlayDismiss } from './use-overlay-dismiss.ts';
 import { useShortcuts } from './use-shortcuts.ts';
 import { useRailDots } from './use-rail-dots.ts';
+
+// Computer notices load apart: nothing else in the frame needs them.
+const NoticesHost = lazy(() => import('../../projects/inbox/notices/NoticesHost.tsx').then((m) => ({ default: m.NoticesHost })));
 
 interface FrameProps {
   me: Me;
@@ -197,6 +200,9 @@ export function Frame({ me, workspace, projects, members, inbox, reloadProjects,
         {/* Listens from the first frame on, so an early Ctrl+I is not lost to a loading chunk. */}
         <InviteHost />
         <NewTaskHost />
+        <Suspense fallback={null}>
+          <NoticesHost />
+        </Suspense>
         {switcher && Switcher && (
           <Switcher
             workspace={workspace}

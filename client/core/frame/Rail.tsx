@@ -7,7 +7,7 @@ import { Logo } from '../../desktop/Logo.tsx';
 import { platform, shellFlag } from '../../desktop/window-controls.ts';
 import { AccountMenu } from './AccountMenu.tsx';
 import { useFrame } from './frame-context.ts';
-import { badgeText, inboxTipLine, type Place } from './rail-model.ts';
+import { badgeText, inboxLinkLabel, inboxTipLine, type Place } from './rail-model.ts';
 import { followInAppLink } from '../routes/navigate.ts';
 import { routes } from '../routes/builders.ts';
 import { type ProjectTab } from '../routes/route.ts';
@@ -101,7 +101,7 @@ export function Rail({ project, place, dots, onSwitcher }: RailProps) {
       </div>
       <div className="rail-bottom">
         <span className="rail-place">
-          {link(routes.inbox(slug), place === 'inbox', 'Inbox', inboxTipLine(count), <Inbox size={18} aria-hidden />)}
+          {link(routes.inbox(slug), place === 'inbox', inboxLinkLabel(count), inboxTipLine(count), <Inbox size={18} aria-hidden />)}
           {count > 0 && <b className="rail-badge">{badgeText(count)}</b>}
         </span>
         {link(routes.settings(slug, 'machines'), place === 'settings', 'Settings', 'Machines, secrets and you', <Settings size={18} aria-hidden />)}

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Project } from '../api/types.ts';
 import { parseRoute } from '../routes/route.ts';
 import { directUnread, discussUnread } from './rail-dots.ts';
-import { badgeText, inboxTipLine, railProject, routePlace } from './rail-model.ts';
+import { badgeText, inboxLinkLabel, inboxTipLine, railProject, routePlace } from './rail-model.ts';
 
 const project = (key: string, extra: Partial<Project> = {}) => ({ id: 'p-' + key, key, name: key, personal: false, status: 'in_progress', ...extra }) as Project;
 const projects = [project('ME', { personal: true }), project('DRA', { status: 'draft' }), project('STO'), project('BIL')];
@@ -25,13 +25,15 @@ describe('the rail', () => {
   });
 
   it.each([
-    [0, '0', '0 things wait on you'],
-    [1, '1', '1 thing waits on you'],
-    [99, '99', '99 things wait on you'],
-    [100, '99+', '100 things wait on you'],
-  ])('inbox %i: badge %s, tip %s', (n, badge, tip) => {
+    [0, '0', 'Nothing waits on you', 'Inbox'],
+    [1, '1', '1 thing waits on you', 'Inbox, 1 waiting'],
+    [99, '99', '99 things wait on you', 'Inbox, 99 waiting'],
+    [100, '99+', '100 things wait on you', 'Inbox, 100 waiting'],
+    [150, '99+', '150 things wait on you', 'Inbox, 150 waiting'],
+  ])('inbox %i: badge %s, tip %s, link %s', (n, badge, tip, label) => {
     expect(badgeText(n)).toBe(badge);
     expect(inboxTipLine(n)).toBe(tip);
+    expect(inboxLinkLabel(n)).toBe(label);
   });
 
   it.each([

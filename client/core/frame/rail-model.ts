@@ -20,7 +20,13 @@ export function badgeText(count: number): string {
 }
 
 export function inboxTipLine(count: number): string {
+  if (count === 0) return 'Nothing waits on you';
   return `${count} ${count === 1 ? 'thing waits' : 'things wait'} on you`;
+}
+
+/** The inbox link's name: the count is read out with it. */
+export function inboxLinkLabel(count: number): string {
+  return count > 0 ? `Inbox, ${count} waiting` : 'Inbox';
 }
 
 export type Place = 'home' | 'discuss' | 'tasks' | 'sessions' | 'bots' | 'people' | 'inbox' | 'settings' | 'all';

@@ -76,6 +76,8 @@ export function useWorkspaceData(workspaceId: string | null): { load: WorkspaceL
   }, [readProjects]);
   // A view that changed projects asks for them again without waiting for the stream.
   useEffect(() => onSignal('projects-changed', reloadProjects), [reloadProjects]);
+  // A change the stream does not tell of (a mention marked read or done) asks for the inbox again.
+  useEffect(() => onSignal('inbox-changed', () => current.current && readInbox(current.current)), [readInbox]);
 
   return { load, inbox, reloadProjects };
 }

@@ -11,6 +11,7 @@ export const SIGNAL_NAMES = [
   'task-views-changed',
   'passkeys-changed',
   'projects-changed',
+  'inbox-changed',
 ] as const;
 export type SignalName = (typeof SIGNAL_NAMES)[number];
 

@@ -33,6 +33,16 @@ describe('workspace stream triggers', () => {
     expect(reloadsProjects({ kind })).toBe(projects);
   });
 
+  it.each([
+    ['thread.replied', [{ id: 'u2', display_name: 'Ann' }], true],
+    ['thread.started', [{ id: 'u2', display_name: 'Ann' }], true],
+    ['message.edited', [{ id: 'u2', display_name: 'Ann' }], true],
+    ['thread.replied', [], false],
+    ['thread.reacted', undefined, false],
+  ])('%s with mentions %j: inbox %s', (kind, mentions, inbox) => {
+    expect(reloadsInbox({ kind, payload: { message: { id: 'm1', mentions } } })).toBe(inbox);
+  });
+
   it('reloads 120 ms after the last trigger of a burst', async () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
     let inbox = 0;

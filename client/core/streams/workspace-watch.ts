@@ -9,8 +9,15 @@ export const workspaceReloadPause = 120;
 const inboxPrefixes = ['task.', 'memory.', 'session.', 'secret.', 'pull.'];
 const projectKinds = new Set(['project.status_changed', 'project.composed', 'project.changed']);
 
-export function reloadsInbox(event: Pick<EventEnvelope, 'kind'>): boolean {
-  return inboxPrefixes.some((prefix) => event.kind.startsWith(prefix));
+/** A message written or edited with mentions in it: someone's inbox may have a new mention. */
+function mentionsSomeone(event: Pick<EventEnvelope, 'kind'> & { payload?: unknown }): boolean {
+  if (!event.kind.startsWith('thread.') && !event.kind.startsWith('message.')) return false;
+  const message = (event.payload as { message?: { mentions?: unknown } } | undefined)?.message;
+  return Array.isArray(message?.mentions) && message.mentions.length > 0;
+}
+
+export function reloadsInbox(event: Pick<EventEnvelope, 'kind'> & { payload?: unknown }): boolean {
+  return inboxPrefixes.some((prefix) => event.kind.startsWith(prefix)) || mentionsSomeone(event);
 }
 
 export function reloadsProjects(event: Pick<EventEnvelope, 'kind'>): boolean {
