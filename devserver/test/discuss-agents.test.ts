@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { Store } from '../src/store/store.ts';
 import { threadsState } from '../src/store/threads-state.ts';
 import { makeProject, startHarness, type Harness } from './helpers.ts';
 import { joinRunner, until, type TestRunner } from './runner-support.ts';
@@ -73,5 +74,19 @@ describe('an agent asked in a thread', () => {
       expect([res.status, res.body.error.message]).toEqual([400, message]);
       expect(h.store.fingerprint()).toBe(before);
     }
+  });
+});
+
+describe('a restart', () => {
+  it('forgets answers that were in the making, keeping the messages', async () => {
+    const res = await start('maya', { body: 'Anyone?' });
+    const t = thread(res.body.id);
+    t.answering = [{ key: 'k', name: 'Claude Code', agent: 'claude-code', bot: null, for_id: null }];
+    const again = new Store({});
+    again.restore(JSON.parse(JSON.stringify(h.store.snapshot())));
+    const restored = threadsState(again).threads.get(res.body.id)!;
+    expect(restored.answering).toEqual([]);
+    expect(restored.messages.map((m) => m.body)).toEqual(['Anyone?']);
+    t.answering = [];
   });
 });

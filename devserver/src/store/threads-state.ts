@@ -93,7 +93,8 @@ function load(data: unknown): ThreadsState {
     t.started_with_task ??= t.task_number !== null;
     t.resolved_at ??= null;
     t.resolved_by ??= null;
-    t.answering ??= [];
+    // Answers in the making end with the server: nobody is writing one after a restart.
+    t.answering = [];
     for (const m of t.messages) {
       m.thread_id ??= t.id;
       m.seq ??= 0;
