@@ -16,6 +16,8 @@ import { ErrorBoundary as Boundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { Menu, type MenuEntry } from '../../../core/ui/Menu.tsx';
 import { HoldButton } from '../../../core/ui/HoldButton.tsx';
 import { notice } from '../../../core/ui/notice.ts';
+import { navigate } from '../../../core/routes/navigate.ts';
+import { routes } from '../../../core/routes/builders.ts';
 import { useApproveSecrets } from '../../asks/views/use-approve-secrets.tsx';
 import {
   asksToRead,
@@ -52,12 +54,14 @@ type Open =
   | { kind: 'import' }
   | null;
 
-export function SecretsPage({ project }: PlaceProps) {
+export function SecretsPage({ project, workspace }: PlaceProps) {
+  const { projects } = useFrame();
   if (!project) return null;
-  return <SecretsOf projectId={project.id} projectName={project.name} />;
+  const others = projects.filter((p) => p.id !== project.id && p.status !== 'draft').map((p) => ({ name: p.name, to: routes.secrets(workspace.slug, p.key) }));
+  return <SecretsOf key={project.id} projectId={project.id} projectName={project.name} others={others} />;
 }
 
-function SecretsOf({ projectId, projectName }: { projectId: string; projectName: string }) {
+function SecretsOf({ projectId, projectName, others }: { projectId: string; projectName: string; others: { name: string; to: string }[] }) {
   const list = useProjectLoader(projectId, () => api.secrets(projectId).then(parseSecrets), eventFilters.secrets);
   const [tab, setTab] = useState<Tab>('all');
   const [open, setOpen] = useState<Open>(null);
@@ -90,7 +94,11 @@ function SecretsOf({ projectId, projectName }: { projectId: string; projectName:
           anchor={pageMenu}
           label="More for secrets"
           onClose={() => setPageMenu(null)}
-          entries={[{ label: 'Import a .env file', disabled: !available, run: () => setOpen({ kind: 'import' }) }]}
+          entries={[
+            { label: 'Import a .env file', disabled: !available, run: () => setOpen({ kind: 'import' }) },
+            ...(others.length ? [{ kind: 'separator' as const }] : []),
+            ...others.map((o) => ({ label: `Secrets of ${o.name}`, run: () => navigate(o.to) })),
+          ]}
         />
       )}
       {!available && (
