@@ -48,7 +48,8 @@ describe('an agent asked in a thread', () => {
     expect(d.thread.answered_by).toEqual([{ agent: 'claude-code', name: 'Claude Code', for: { id: d.messages[0].author.id, display_name: 'Maya Lindqvist' } }]);
 
     const kinds = h.store.events.get(project.id)!.filter((e) => (e.payload as any).thread_id === id).map((e) => [e.kind, (e.payload as any).answering?.length]);
-    expect(kinds).toEqual([['thread.started', undefined], ['thread.answering', 1], ['thread.answering', 0], ['thread.replied', undefined]]);
+    // Readers learn of it from the asking message and the answer; nothing more is told.
+    expect(kinds).toEqual([['thread.started', undefined], ['thread.replied', undefined]]);
     // An agent's message stays as written.
     const edit = await h.call('PATCH', `/v1/projects/${project.id}/threads/${id}/messages/${answer.id}`, { token: tokens.maya, body: { body: 'Mine' } });
     expect(edit.status).toBe(403);
@@ -60,6 +61,18 @@ describe('an agent asked in a thread', () => {
     await until('the answer', () => thread(res.body.id).messages.length === 2, 15_000);
     expect(thread(res.body.id).messages[1]).toMatchObject({ agent: 'codex', author_id: h.ids().people.maya });
     expect(thread(res.body.id).messages[1].body).toContain('no folder to look in');
+  });
+
+  it('stops showing an agent as answering as soon as its machine goes away, and tells the thread', async () => {
+    const res = await start('maya', { body: 'Quick one, @Claude Code?', agents: [ask(runner.repo)] });
+    const id = res.body.id;
+    expect(thread(id).answering.map((a) => a.name)).toEqual(['Claude Code']);
+    runner.runner.stop();
+    await until('the thread to stop waiting', () => thread(id).answering.length === 0, 5000);
+    expect(thread(id).messages).toHaveLength(1);
+    expect(h.store.events.get(project.id)!.at(-1)).toMatchObject({ kind: 'thread.answering', payload: { thread_id: id, answering: [] } });
+    runner.restart();
+    await until('the machine to come back', () => h.store.machines.machines.get(runner.machineId)?.online);
   });
 
   it('refuses agents that are not the writer’s, unknown ones and folders the machine does not share, changing nothing', async () => {

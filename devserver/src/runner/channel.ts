@@ -24,6 +24,7 @@ const HEARTBEAT_MS = 15_000;
 const REQUEST_WAIT_MS = 20_000;
 
 interface Pending {
+  machineId: string;
   resolve(value: Record<string, unknown>): void;
   reject(err: Error): void;
   timer: NodeJS.Timeout;
@@ -92,6 +93,7 @@ export class RunnerChannel implements RunnerLink {
       clearTimeout(helloTimer);
       if (machineId && this.byMachine.get(machineId) === ws) {
         this.byMachine.delete(machineId);
+        this.giveUp(machineId);
         machineDisconnected(this.store, machineId);
       }
     });
@@ -195,7 +197,7 @@ export class RunnerChannel implements RunnerLink {
         this.pending.delete(request_id);
         reject(new ApiError(409, 'runner_silent', 'The machine did not answer in time. Try again.'));
       }, timeoutMs);
-      this.pending.set(request_id, { resolve, reject, timer });
+      this.pending.set(request_id, { machineId, resolve, reject, timer });
       if (!this.send(machineId, { ...message, request_id })) {
         clearTimeout(timer);
         this.pending.delete(request_id);
@@ -216,7 +218,19 @@ export class RunnerChannel implements RunnerLink {
       // already closing
     }
     ws.close(1008, 'removed');
+    this.giveUp(machineId);
     machineDisconnected(this.store, machineId);
+  }
+
+  /** Questions to a machine that went away get no answer: they fail now rather than at their time-out. */
+  private giveUp(machineId: string): void {
+    const name = machineOf(this.store, machineId)?.name ?? 'The machine';
+    for (const [id, p] of this.pending) {
+      if (p.machineId !== machineId) continue;
+      this.pending.delete(id);
+      clearTimeout(p.timer);
+      p.reject(new ApiError(409, 'machine_offline', `${name} went offline.`));
+    }
   }
 
   closeAll(): void {

@@ -39,6 +39,7 @@ export function answerAsked(core: StoreCore, userId: string, thread: ThreadRecor
     const machine = machineOf(core, ask.machine_id);
     const agent = machine?.agents.find((a) => a.id === ask.agent);
     if (!link || !machine?.online || !agent) return;
+    // Set at once, in the request that asked: readers re-reading on its message see it.
     const key = `${message.id} ${ask.machine_id} ${ask.agent}`;
     setAnswering(core, thread, [...thread.answering, { key, name: agent.name, agent: agent.id, bot: null, for_id: userId }]);
     let body: string | null = null;
@@ -54,13 +55,15 @@ export function answerAsked(core: StoreCore, userId: string, thread: ThreadRecor
     }
     const still = current(core, thread);
     if (!still) return;
-    setAnswering(core, still, still.answering.filter((a) => a.key !== key));
+    // Cleared before the answer is posted, so the answer's event finds it gone; without an answer, told.
+    setAnswering(core, still, still.answering.filter((a) => a.key !== key), body === null);
     if (body === null) return;
     try {
       const quoted = messageIn(still, message.id) ? message.id : null;
       replyToThread(core, userId, still, { body, reply_to: quoted, mentions: [] }, undefined, { agent: { id: agent.id, name: agent.name } });
     } catch {
-      // The project went read only meanwhile.
+      // The project went read only meanwhile: still, the thread stops showing it as answering.
+      setAnswering(core, still, still.answering, true);
     }
   };
   return message.agents.map((ask) => one(ask).catch((err: unknown) => core.onListenerError(err)));

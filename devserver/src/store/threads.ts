@@ -240,10 +240,14 @@ export function resolveThread(core: StoreCore, userId: string, thread: ThreadRec
   tell(core, thread, resolve ? 'thread.resolved' : 'thread.reopened', userId, {});
 }
 
-/** Who is writing an answer in the thread now; the thread's readers re-read when it changes. */
-export function setAnswering(core: StoreCore, thread: ThreadRecord, answering: Answering[]): void {
+/**
+ * Who is writing an answer in the thread now. Readers learn of it by re-reading on the message that
+ * asked and on the answer itself, so only an answer that ends without a message is told on its own
+ * (`told`), as `thread.answering`; the feeds need not hear of every answer twice more.
+ */
+export function setAnswering(core: StoreCore, thread: ThreadRecord, answering: Answering[], told = false): void {
   thread.answering = answering;
-  tell(core, thread, 'thread.answering', null, { answering: answering.map((a) => ({ name: a.name, agent: a.agent, bot: a.bot })) });
+  if (told) tell(core, thread, 'thread.answering', null, { answering: answering.map((a) => ({ name: a.name, agent: a.agent, bot: a.bot })) });
 }
 
 // Read marks.
