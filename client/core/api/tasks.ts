@@ -119,7 +119,8 @@ export const canvasCalls = {
   readLink: (projectId: string, url: string) => post<Answer>(`/projects/${projectId}/references/link/read`, { url }),
   shareReference: (projectId: string, referenceId: string) => post(`${reference(projectId, referenceId)}/share`),
   deleteReference: (projectId: string, referenceId: string) => del(reference(projectId, referenceId)),
-  fileReference: (projectId: string, referenceId: string, taskNumber: number) =>
+  /** A task number files it there; null takes it out of its task. */
+  fileReference: (projectId: string, referenceId: string, taskNumber: number | null) =>
     post(`${reference(projectId, referenceId)}/file`, { task: taskNumber }),
   referenceComments: (projectId: string, referenceId: string) =>
     get<Loaded>(`${reference(projectId, referenceId)}/comments`),
