@@ -6,7 +6,7 @@ import type { CanvasTask } from '../model/reference.ts';
 const FINISHED = new Set(['completed', 'failed', 'cancelled']);
 
 export function taskMenuEntries(tasks: readonly CanvasTask[] | null, query: string, current: number | null, pick: (n: number | null) => void): MenuEntry[] {
-  const entries: MenuEntry[] = [{ label: 'Not filed yet', checked: current === null, run: () => pick(null) }, { kind: 'heading', label: 'Tasks' }];
+  const entries: MenuEntry[] = [{ label: 'Not filed yet', ...(current === null ? { checked: true } : {}), run: () => pick(null) }, { kind: 'heading', label: 'Tasks' }];
   if (tasks === null) return [...entries, { label: 'Reading the tasks', disabled: true, run: () => {} }];
   if (tasks.length === 0) return [...entries, { label: 'No tasks yet', disabled: true, run: () => {} }];
   const q = query.trim().toLowerCase();
@@ -14,7 +14,7 @@ export function taskMenuEntries(tasks: readonly CanvasTask[] | null, query: stri
   if (shown.length === 0) return [...entries, { label: `No task matches “${query.trim()}”`, disabled: true, run: () => {} }];
   return [
     ...entries,
-    ...shown.slice(0, 50).map((t) => ({ label: `${t.key} ${t.title}`, note: FINISHED.has(t.state) ? 'Finished' : undefined, checked: current === t.number, run: () => pick(t.number) })),
+    ...shown.slice(0, 50).map((t) => ({ label: `${t.key} ${t.title}`, note: FINISHED.has(t.state) ? 'Finished' : undefined, ...(current === t.number ? { checked: true } : {}), run: () => pick(t.number) })),
   ];
 }
 
