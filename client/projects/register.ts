@@ -44,5 +44,6 @@ registerPlace('tab:discuss', lazyPlace(() => import('./discuss/views/DiscussTab.
 
 // The inbox, for the workspace or narrowed to one project.
 registerPlace('screen:inbox', lazyPlace(() => import('./inbox/views/InboxPage.tsx').then((m) => m.InboxScreen)));
+
 // The Canvas: references on a board of task frames or in a list, with their panel and activity.
 registerPlace('tab:canvas', lazyPlace(() => import('./canvas/views/CanvasTab.tsx').then((m) => m.CanvasTab)));
