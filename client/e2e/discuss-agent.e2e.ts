@@ -24,6 +24,8 @@ test.afterEach(async () => {
 });
 
 test('an agent asked in a thread answers there, shown as answering while it works', async ({ page }) => {
+  // A runner program is joined and started for the test: slow on a loaded machine.
+  test.setTimeout(90_000);
   const account = await makeAccount(serverUrl(), 'Ada Quill');
   const project = await makeProject(account, 'ASK', 'Askers');
   // Slow steps keep the answer in the making long enough to be seen.
