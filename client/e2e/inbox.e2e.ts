@@ -47,6 +47,17 @@ test('the demo inbox shows its cards in order, with the summary, the counts and 
   await expect(page.getByRole('button', { name: 'Filter', exact: true })).toBeVisible();
   await expect(list.getByRole('article', { name: '30 days like the gear, or 14 days for opened bags?' })).toBeVisible();
 
+  // J picks the first card and Enter opens its place: the session of the pull request.
+  await page.locator('.ibx-heading').click();
+  await page.keyboard.press('j');
+  await expect(page.locator('.ibx-item.picked')).toHaveCount(1);
+
+  // The Mentions tab is Discuss's mentions view over the inbox's mentions.
+  await page.getByRole('tab', { name: /^Mentions/ }).click();
+  await expect(page.getByRole('searchbox', { name: 'Search mentions' }).or(page.getByPlaceholder('Search mentions'))).toBeVisible();
+  await inBothLooks(page, 'inbox-mentions');
+  await page.getByRole('tab', { name: /^Everything/ }).click();
+
   // Search keeps the cards whose text has every word.
   await page.getByRole('searchbox', { name: 'Search the inbox' }).fill('sold-out badge');
   await expect(list.locator('article')).toHaveCount(1);
@@ -133,4 +144,57 @@ test('a command is allowed from the inbox and the session goes on', async ({ pag
     .toBe('idle');
   await page.getByRole('tab', { name: 'Done' }).click();
   await expect(page.locator('.ibx-list article').first()).toContainText(/Allowed/);
+});
+
+test('a new question becomes one computer notice, and clicking it opens the inbox', async ({ browser }) => {
+  const owner = await makeAccount(base(), 'Noor Haddad');
+  const mate = await teammate(owner, 'Lev Adler');
+  const project = await makeProject(owner, 'SHOP', 'Storefront');
+  const mateId = (await callAs<{ user: { id: string } }>(mate, 'GET', '/v1/me')).user.id;
+  const newTask = (title: string) => callAs<{ number: number }>(owner, 'POST', `/v1/projects/${project.id}/tasks`, { title, description: null, assignee_id: null, due_on: null });
+  const block = (n: number, reason: string) => callAs(owner, 'POST', `/v1/projects/${project.id}/tasks/${n}/block`, { person_id: mateId, reason });
+  // Waiting before the page opens: recorded, never shown.
+  await block((await newTask('Old question')).number, 'Asked before you came?');
+
+  const context = await browser.newContext();
+  // The page's standard Notification API, recorded; the desktop program shows the same calls.
+  await context.addInitScript(() => {
+    const shown: { title: string; options: NotificationOptions; onclick: (() => void) | null; closed: boolean }[] = [];
+    (window as unknown as { shownNotices: typeof shown }).shownNotices = shown;
+    class Recorder {
+      static permission = 'granted';
+      static requestPermission = () => Promise.resolve('granted');
+      onclick: (() => void) | null = null;
+      closed = false;
+      constructor(public title: string, public options: NotificationOptions) {
+        shown.push(this);
+      }
+      close() {
+        this.closed = true;
+      }
+    }
+    Object.defineProperty(window, 'Notification', { value: Recorder, configurable: true });
+    localStorage.setItem('dovrel.computer-notices', JSON.stringify({ kinds: ['questions'], background: false }));
+  });
+  const page = await context.newPage();
+  await openAs(page, mate, `/w/${encodeURIComponent(owner.slug)}/projects`);
+  await expect(page.getByRole('navigation', { name: 'Places' }).getByRole('link', { name: 'Inbox, 1 waiting' })).toBeVisible();
+  const notices = () => page.evaluate(() => (window as unknown as { shownNotices: { title: string; options: NotificationOptions; closed: boolean }[] }).shownNotices.map((n) => ({ title: n.title, body: n.options.body, tag: n.options.tag, closed: n.closed })));
+  expect(await notices()).toEqual([]);
+  // The notifier loads apart from the frame; what it first sees only records.
+  await page.waitForLoadState('networkidle');
+
+  const asked = await newTask('Pick the badge colour');
+  await block(asked.number, 'Green or amber?');
+  await expect.poll(notices).toEqual([{ title: `SHOP-${asked.number} waits on your answer`, body: 'Pick the badge colour · Storefront', tag: expect.stringMatching(/^t:[^:]+:blocked_on_you:/), closed: false }]);
+  // Another change re-reads the inbox; the same item is not told twice.
+  await newTask('Something else');
+  await expect(page.getByRole('navigation', { name: 'Places' }).getByRole('link', { name: 'Inbox, 2 waiting' })).toBeVisible();
+  await page.waitForTimeout(500);
+  expect(await notices()).toHaveLength(1);
+
+  await page.evaluate(() => (window as unknown as { shownNotices: { onclick: () => void }[] }).shownNotices[0].onclick());
+  await expect(page).toHaveURL(new RegExp(`/w/${owner.slug}/inbox$`));
+  expect((await notices())[0].closed).toBe(true);
+  await context.close();
 });

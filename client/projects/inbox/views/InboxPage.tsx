@@ -16,6 +16,8 @@ import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { PermissionInboxCard } from '../../../agents/asks/inbox/PermissionInboxCard.tsx';
 import { SecretInboxCard } from '../../../agents/asks/inbox/SecretInboxCard.tsx';
 import { WatchAskCard } from '../../../agents/asks/watch/WatchAskCard.tsx';
+import { parseMentions } from '../../discuss/model/mentions.ts';
+import { MentionsView } from '../../discuss/views/MentionsView.tsx';
 import { doneSearchText, readDoneList, type DoneCard } from '../model/done.ts';
 import { readInbox, type InboxCard, type ProjectRef } from '../model/items.ts';
 import { matches } from '../model/texts.ts';
@@ -132,6 +134,19 @@ export function InboxScreen({ workspace, label }: PlaceProps) {
     return () => window.removeEventListener('keydown', onKey);
   });
 
+  // The Mentions tab is Discuss's mentions view over the inbox's mentions.
+  const mentionsFeed = useMemo(
+    () => ({
+      data: inbox ? narrowed(parseMentions(inbox.mentions), projectKey).filter((m) => !isHidden({ kind: 'mentions', project: m.project }, filter)) : undefined,
+      status: inbox ? 'ready' : 'loading',
+      error: null,
+      reload: () => {
+        signal('inbox-changed');
+        return Promise.resolve();
+      },
+    }),
+    [inbox, projectKey, filter],
+  );
   const button = filterButton(parts);
   const bar = parts > 0 ? filterBar(filter, offered, tab === 'done' ? shownDone.filter((c) => isHidden(c, filter)).map((c) => c.title) : shown.hiddenTitles) : null;
   const noMention = mentions.length === 0;
@@ -183,10 +198,12 @@ export function InboxScreen({ workspace, label }: PlaceProps) {
             {project ? `Inbox · ${project.name}` : 'Inbox'} <span className="ibx-count">{shown.headerCount}</span>
           </h2>
           <div className="ibx-tools">
+            {tab !== 'mentions' && (
             <label className="ibx-search">
               <Search size={14} aria-hidden />
               <input type="search" placeholder="Search the inbox" aria-label="Search the inbox" value={search} onChange={(e) => setSearch(e.target.value)} />
             </label>
+            )}
             <button ref={filterAnchor} type="button" className={`btn sm${parts > 0 ? ' on' : ''}`} aria-label={button.label} aria-expanded={menu} onClick={() => setMenu((o) => !o)}>
               <Filter size={14} aria-hidden /> {button.text}
             </button>
@@ -250,7 +267,11 @@ export function InboxScreen({ workspace, label }: PlaceProps) {
             ))}
           </p>
         )}
-        {!inbox ? (
+        {tab === 'mentions' ? (
+          <div className="ibx-mentions">
+            <MentionsView workspace={workspace} project={project} threadId={null} mentions={mentionsFeed} />
+          </div>
+        ) : !inbox ? (
           <FrameState title="Loading your inbox" />
         ) : empty ? (
           <FrameState title={empty.title} detail={empty.text} />
