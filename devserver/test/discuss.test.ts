@@ -207,7 +207,11 @@ describe('changing messages', () => {
     await ok(h.call('DELETE', url(`/${t.id}/messages/${mid}`), as('maya')));
     expect(lastEvent()).toMatchObject({ kind: 'message.deleted', payload: { message_id: mid, was_first: true } });
     const d = await detail('tomas', t.id);
-    expect(d.thread.first_message).toMatchObject({ id: r.id });
+    // The thread stays, without its first message; the reply is not taken for it.
+    expect(d.thread).toMatchObject({ first_message: null, message_count: 1 });
+    expect(d.messages.map((m: any) => m.id)).toEqual([r.id]);
+    await reply('priya', t.id, 'Still here');
+    expect((await list('tomas')).unread.find((u: any) => u.thread_id === t.id)).toEqual({ thread_id: t.id, count: 1, first: false });
     // The quote stays with nothing in it.
     expect(d.messages[0].reply_to).toEqual({ id: mid, author: null, body: null });
   });

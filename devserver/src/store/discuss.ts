@@ -6,7 +6,7 @@ import { decisionsOf, type DecisionRecord } from './record-decisions.ts';
 import type { StoreCore } from './core.ts';
 import { eventsOf, lastSeq } from './event-log.ts';
 import { messageView } from './thread-views.ts';
-import { discussThreads, type ThreadRecord } from './threads-state.ts';
+import { discussThreads, firstMessage, type ThreadRecord } from './threads-state.ts';
 import { linkThreadToTask, unreadOf } from './threads.ts';
 import { createTask, keyOf, taskByNumber, taskView } from './tasks.ts';
 import type { Project } from './types.ts';
@@ -19,7 +19,7 @@ function decisionsFor(core: StoreCore, thread: ThreadRecord): DecisionRecord[] {
 }
 
 export function threadItem(core: StoreCore, project: Project, thread: ThreadRecord) {
-  const first = thread.messages[0] ?? null;
+  const first = firstMessage(thread);
   const last = thread.messages.at(-1) ?? null;
   const people = [...new Set([thread.created_by, ...thread.messages.map((m) => m.author_id)].filter((id): id is string => id !== null))];
   const answeredBy = new Map<string, unknown>();
@@ -110,7 +110,7 @@ export interface ThreadToTask {
  */
 export function threadToTask(core: StoreCore, userId: string, project: Project, thread: ThreadRecord, input: ThreadToTask) {
   if (thread.started_with_task || thread.task_number !== null) throw conflict('This thread is a task already.', 'has_task');
-  const first = thread.messages[0];
+  const first = firstMessage(thread);
   const task = createTask(core, userId, project, {
     title: input.title ?? taskTitleFrom(thread.title || first?.body || ''),
     description: first?.body ?? null,

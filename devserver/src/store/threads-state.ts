@@ -58,6 +58,8 @@ export interface ThreadRecord {
   created_at: string;
   resolved_at: string | null;
   resolved_by: string | null;
+  /** The thread's first message, which may have been deleted since. */
+  first_id: string | null;
   messages: MessageRecord[];
   answering: Answering[];
 }
@@ -93,6 +95,7 @@ function load(data: unknown): ThreadsState {
     t.started_with_task ??= t.task_number !== null;
     t.resolved_at ??= null;
     t.resolved_by ??= null;
+    t.first_id ??= t.messages[0]?.id ?? null;
     // Answers in the making end with the server: nobody is writing one after a restart.
     t.answering = [];
     for (const m of t.messages) {
@@ -125,6 +128,11 @@ export function projectThreads(core: StoreCore, projectId: string): ThreadRecord
 /** The threads that show in Discuss: not those made to carry a task's conversation. */
 export function discussThreads(core: StoreCore, projectId: string): ThreadRecord[] {
   return projectThreads(core, projectId).filter((t) => !t.started_with_task);
+}
+
+/** The first message, or null once it is deleted. */
+export function firstMessage(thread: ThreadRecord): MessageRecord | null {
+  return thread.messages[0]?.id === thread.first_id ? thread.messages[0] : null;
 }
 
 export function messageIn(thread: ThreadRecord, messageId: string): MessageRecord | undefined {

@@ -63,6 +63,7 @@ function newThread(projectId: string, title: string, by: string | null, at: stri
     created_at: at,
     resolved_at: null,
     resolved_by: null,
+    first_id: null,
     messages: [],
     answering: [],
   };
@@ -156,6 +157,7 @@ function writeMessage(
     created_at: at,
   };
   thread.messages.push(message);
+  thread.first_id ??= message.id;
   // A person's own reply answers what mentioned them here; their agent's does not.
   if (userId !== null && !writer.agent) doneByReply(core, userId, thread, at);
   noteMentions(core, thread, message);
@@ -207,7 +209,7 @@ export function editMessage(core: StoreCore, userId: string, thread: ThreadRecor
 
 export function deleteMessage(core: StoreCore, userId: string, thread: ThreadRecord, messageId: string): void {
   const message = ownMessage(thread, messageId, userId);
-  const wasFirst = thread.messages[0] === message;
+  const wasFirst = message.id === thread.first_id;
   thread.messages = thread.messages.filter((m) => m !== message);
   dropMentionsOf(core, message.id);
   tell(core, thread, 'message.deleted', userId, { message_id: message.id, was_first: wasFirst });
@@ -287,7 +289,7 @@ export function unreadOf(core: StoreCore, userId: string, projectId: string): Un
   for (const thread of discussThreads(core, projectId)) {
     const mark = Math.max(all, reads?.get(thread.id) ?? 0);
     const unread = thread.messages.filter((m) => m.seq > mark && m.author_id !== userId);
-    if (unread.length > 0) out.push({ thread_id: thread.id, count: unread.length, first: unread[0] === thread.messages[0] });
+    if (unread.length > 0) out.push({ thread_id: thread.id, count: unread.length, first: unread[0].id === thread.first_id });
   }
   return out;
 }
@@ -352,6 +354,7 @@ export function pastMessage(core: StoreCore, thread: ThreadRecord, input: PastMe
     created_at: input.at,
   };
   thread.messages.push(message);
+  thread.first_id ??= message.id;
   if (input.author_id !== null && !input.agent) doneByReply(core, input.author_id, thread, input.at);
   noteMentions(core, thread, message);
   return { message, event: { kind, actorId: input.author_id, payload: { ...about(core, thread), message: messageView(core, message, thread) }, at: input.at } };
