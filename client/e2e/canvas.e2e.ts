@@ -90,3 +90,87 @@ test('a page on this machine is added, shown, filed, commented on and sent to Co
   await expect(page.getByText('You commented on Roasting guide')).toBeVisible();
   await shoot(page, 'canvas-board');
 });
+
+test('a pasted address opens "Add a reference" except in a field; a card dragged onto a task is filed, and dropped where it is sends nothing', async ({ page }) => {
+  test.setTimeout(90_000);
+  const email = `cv-${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}@dovrel.test`;
+  const who = await signUp({ email, password: 'a long enough password 7', display_name: 'Dara Quinn', workspace_name: 'Mill' });
+  const project = await api<{ id: string }>('POST', `/v1/workspaces/${who.workspaceId}/projects`, {
+    token: who.token,
+    body: { name: 'Mill', key: 'MIL', color: '#4F8FE0', goal: null, repository: null, open_to_workspace: true },
+  });
+  await api('POST', `/v1/projects/${project.id}/tasks`, { token: who.token, body: { title: 'Grind sizes', description: null, assignee_id: null, due_on: null } });
+  await api('POST', `/v1/projects/${project.id}/references/link`, { token: who.token, body: { url: pageUrl, title: 'Burr guide', note: '', task: null, shared: true } });
+
+  await page.addInitScript((t) => localStorage.setItem('dovrel.token', t), who.token);
+  await page.goto(`/w/${who.slug}/p/MIL/canvas`);
+  const card = page.locator('.cv-card', { hasText: 'Burr guide' });
+  await expect(card).toBeVisible();
+
+  const paste = (selector: string, text: string) =>
+    page.evaluate(
+      ([sel, value]) => {
+        const data = new DataTransfer();
+        data.setData('text/plain', value);
+        document.querySelector(sel)!.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      },
+      [selector, text] as const,
+    );
+  await paste('input[aria-label="Search the Canvas"]', 'https://example.org/beans');
+  await expect(page.getByRole('dialog', { name: 'Add a reference' })).toBeHidden();
+  await paste('.cv-surface', 'not an address');
+  await expect(page.getByRole('dialog', { name: 'Add a reference' })).toBeHidden();
+  await paste('.cv-surface', 'https://93.184.216.34/beans');
+  const dialog = page.getByRole('dialog', { name: 'Add a reference' });
+  await expect(dialog.getByPlaceholder('Paste a link to a page')).toHaveValue('https://93.184.216.34/beans');
+  await expect(dialog.getByText('No copy: this server reads only pages on its own machine. The link is kept.')).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(dialog).toBeHidden();
+
+  const fileCalls = async () =>
+    (await api<{ requests: { method: string; path: string }[] }>('GET', '/dev/requests')).requests.filter((r) => r.method === 'POST' && r.path.endsWith('/file') && r.path.includes(project.id)).length;
+  const dragTo = async (target: { x: number; y: number }, which = card) => {
+    const box = (await which.boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    for (let i = 1; i <= 8; i++) await page.mouse.move(box.x + box.width / 2 + ((target.x - box.x - box.width / 2) * i) / 8, box.y + box.height / 2 + ((target.y - box.y - box.height / 2) * i) / 8);
+    await page.mouse.up();
+  };
+  const frame = page.getByRole('region', { name: 'MIL-1 Grind sizes' });
+  await expect(frame).toBeHidden();
+  // A task's frame shows once something is filed under it; before that, drop on "Not filed yet" itself.
+  const unfiled = page.getByRole('region', { name: 'Not filed yet' });
+  const ub = (await unfiled.boundingBox())!;
+  await dragTo({ x: ub.x + ub.width - 10, y: ub.y + 20 });
+  await page.waitForTimeout(500);
+  expect(await fileCalls()).toBe(0);
+
+  // Filing from the panel's menu makes the frame; dragging back to "Not filed yet" takes it out.
+  await card.click();
+  await page.getByRole('article', { name: 'Burr guide' }).getByRole('button', { name: 'File under a task' }).click();
+  await page.getByRole('menuitem', { name: /MIL-1 Grind sizes/ }).click();
+  await expect(frame.locator('.cv-card', { hasText: 'Burr guide' })).toBeVisible();
+  await api('POST', `/v1/projects/${project.id}/references/link`, { token: who.token, body: { url: pageUrl, title: 'Second page', note: '', task: null, shared: true } });
+  await page.reload();
+  const before = await fileCalls();
+  const fb = (await frame.boundingBox())!;
+  await dragTo({ x: fb.x + fb.width - 10, y: fb.y + 15 });
+  await page.waitForTimeout(500);
+  expect(await fileCalls()).toBe(before);
+  const ub2 = (await page.getByRole('region', { name: 'Not filed yet' }).boundingBox())!;
+  await dragTo({ x: ub2.x + ub2.width - 10, y: ub2.y + 15 });
+  await expect(page.getByText('Taken out of its task')).toBeVisible();
+  await expect(page.getByRole('region', { name: 'Not filed yet' }).locator('.cv-card', { hasText: 'Burr guide' })).toBeVisible();
+  expect(await fileCalls()).toBe(before + 1);
+
+  // And the other way: an unfiled card dropped on a task's frame is filed under it.
+  const second = page.locator('.cv-card', { hasText: 'Second page' });
+  await card.click();
+  await page.getByRole('article', { name: 'Burr guide' }).getByRole('button', { name: 'File under a task' }).click();
+  await page.getByRole('menuitem', { name: /MIL-1 Grind sizes/ }).click();
+  await expect(frame.locator('.cv-card', { hasText: 'Burr guide' })).toBeVisible();
+  const fb2 = (await frame.boundingBox())!;
+  await dragTo({ x: fb2.x + fb2.width - 10, y: fb2.y + 15 }, second);
+  await expect(frame.locator('.cv-card', { hasText: 'Second page' })).toBeVisible();
+  expect(await fileCalls()).toBe(before + 3);
+});
