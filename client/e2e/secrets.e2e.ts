@@ -156,3 +156,26 @@ test('a browser connection asked for by the extension stand-in is approved', asy
     standin.kill();
   }
 });
+
+test('the Environment page saves the setup command on leaving the box and the secrets new sessions get', async ({ page }) => {
+  const base = test.info().project.use.baseURL ?? process.env.DOVREL_E2E_URL!;
+  const account = await makeAccount(base, 'Rhea Lund');
+  const project = await makeProject(account, 'ENV', 'Envoy');
+  await callAs(account, 'PUT', `/v1/projects/${project.id}/secrets/preview/API_URL`, { value: 'https://preview.invalid' });
+  await openAs(page, account, `/w/${account.slug}/settings/environment/ENV`);
+  await expect(page.getByText('There is no setup command, so sessions start without one.')).toBeVisible({ timeout: 20_000 });
+  const box = page.getByRole('textbox', { name: 'Setup command' });
+  await box.fill('npm ci');
+  await box.press('Escape');
+  await expect(box).toHaveValue('');
+  await box.fill('npm ci');
+  await box.press('Control+Enter');
+  await expect(page.getByText('Setup command saved')).toBeVisible();
+  await expect(page.getByText('No session has run the setup yet.')).toBeVisible();
+  await page.getByRole('radio', { name: 'Preview' }).click();
+  await expect(page.getByText('1 Preview secret today. Prod is asked for and approved with a passkey.')).toBeVisible();
+  expect(await callAs(account, 'GET', `/v1/projects/${project.id}/environment`)).toMatchObject({ setup_command: 'npm ci', default_environment: 'preview', no_secrets: false });
+  await inBothLooks(page, 'environment-page');
+  await page.getByRole('radio', { name: 'None' }).click();
+  await expect(page.getByText('New sessions get no secrets. Prod is asked for and approved with a passkey.')).toBeVisible();
+});

@@ -135,7 +135,7 @@ function SetupSection({ m, disabled, onSave }: { m: EnvironmentModel; disabled: 
     <>
       <Section title="Setup command" about="Runs in each new session’s folder before the agent starts, through the machine’s shell, with the session’s secrets.">
         <textarea
-          className="input mono sec-setup"
+          className="inp mono sec-setup"
           aria-label="Setup command"
           rows={4}
           maxLength={4000}

@@ -105,14 +105,14 @@ export function SecretDialog({
             </div>
             <label className="field">
               <span className="field-label">Name</span>
-              <input className="input mono" value={name} placeholder="STRIPE_KEY" onChange={(e) => setName(secretName(e.target.value))} autoFocus spellCheck={false} autoComplete="off" />
+              <input className="inp mono" value={name} placeholder="STRIPE_KEY" onChange={(e) => setName(secretName(e.target.value))} autoFocus spellCheck={false} autoComplete="off" />
               <span className="field-help">Capital letters, digits and underscores, like STRIPE_KEY. Commands see it as an environment variable.</span>
             </label>
           </>
         )}
         <label className="field">
           <span className="field-label">Value</span>
-          <input className="input mono" type="password" value={value} onChange={(e) => setValue(e.target.value)} autoComplete="new-password" autoFocus={!!change} />
+          <input className="inp mono" type="password" value={value} onChange={(e) => setValue(e.target.value)} autoComplete="new-password" autoFocus={!!change} />
         </label>
         {error && (
           <p className="err" role="alert">
@@ -222,7 +222,7 @@ export function ImportDialog({ projectId, admin, startEnv, onClose }: { projectI
           </div>
           <label className="field">
             <span className="field-label">The file</span>
-            <textarea className="input mono" rows={7} value={text} placeholder={'DATABASE_URL=postgres://localhost/shop\nSTRIPE_KEY=sk_test_123'} onChange={(e) => setText(e.target.value)} spellCheck={false} />
+            <textarea className="inp mono" rows={7} value={text} placeholder={'DATABASE_URL=postgres://localhost/shop\nSTRIPE_KEY=sk_test_123'} onChange={(e) => setText(e.target.value)} spellCheck={false} />
             <span className="field-help">Paste it, or choose it. Comments and blank lines are skipped.</span>
           </label>
           <div>
