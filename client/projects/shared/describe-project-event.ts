@@ -125,7 +125,7 @@ function describeFamily(event: Described): EventDescription | null {
   }
   if (event.kind === 'pull.watch') return describePullWatch(event.payload ?? {});
   if (event.kind === 'github_hook.changed') return describeGithubHook(event.payload ?? {});
-  if (/^(report|decision|memory)\./.test(event.kind)) return describeRecordEvent(event.kind, event.payload ?? {});
+  if (/^(report|decision|memory|instructions|changelog)\./.test(event.kind) || event.kind === 'note.posted') return describeRecordEvent(event.kind, event.payload ?? {});
   if (event.kind === 'task_view.changed') return describeTaskView(event.payload ?? {});
   if (event.kind.startsWith('thread.')) return describeThreadEvent(event.kind, event.payload ?? {});
   if (event.kind.startsWith('reference.') || event.kind === 'label.created') return describeReferenceEvent(event.kind, event.payload ?? {});

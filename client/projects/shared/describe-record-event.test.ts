@@ -14,6 +14,11 @@ describe('record events', () => {
     ['memory.accepted', { text: 'Tabs', agent: 'Codex' }, { text: 'accepted a memory that Codex suggested: Tabs.', chip: 'Memory', tone: 'green' }],
     ['memory.written', { text: 'Tabs' }, { text: 'wrote a memory: Tabs.', chip: 'Memory', tone: 'green' }],
     ['memory.dismissed', {}, { text: 'dismissed a memory.', chip: 'Memory' }],
+    ['instructions.changed', { words: 40 }, { text: "edited the project's instructions.", chip: 'Context' }],
+    ['changelog.edited', { text: 'Faster  search' }, { text: 'edited a changelog line: Faster search.', chip: 'Changelog' }],
+    ['changelog.published', { name: 'v2.4', count: 1 }, { text: 'published v2.4, with 1 change.', chip: 'Changelog', tone: 'green' }],
+    ['changelog.published', { name: 'Spring', count: 3 }, { text: 'published Spring, with 3 changes.', chip: 'Changelog', tone: 'green' }],
+    ['note.posted', { text: 'Back  on Monday' }, { text: 'posted a note: Back  on Monday', chip: 'Note' }],
   ])('%s %j', (kind, payload, description) => expect(describeProjectEvent({ kind, payload })).toEqual(description));
 
   it('cuts a long text to 139 characters and an ellipsis', () => {

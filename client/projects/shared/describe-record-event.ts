@@ -1,4 +1,5 @@
-// The record family of the event describer: reports, decisions and memory lines.
+// The record family of the event describer: reports, decisions, memory lines, the instructions,
+// the changelog and notes.
 import type { EventDescription } from './describe-project-event.ts';
 
 const TEXT_MAX = 140;
@@ -44,6 +45,17 @@ export function describeRecordEvent(kind: string, payload: Record<string, unknow
         ? { text: stop(`${agent} ${sentence}`), chip: 'Memory', tone: 'amber', bare: true, ...withTask }
         : { text: stop(sentence), chip: 'Memory', tone: 'amber', ...withTask };
     }
+    case 'instructions.changed':
+      return { text: "edited the project's instructions.", chip: 'Context' };
+    case 'changelog.edited':
+      return { text: stop(`edited a changelog line: ${text}`), chip: 'Changelog' };
+    case 'changelog.published': {
+      const n = typeof payload.count === 'number' ? payload.count : 0;
+      return { text: stop(`published ${recordText(payload.name)}, with ${n} ${n === 1 ? 'change' : 'changes'}`), chip: 'Changelog', tone: 'green' };
+    }
+    case 'note.posted':
+      // The note's own words, as written.
+      return { text: `posted a note: ${typeof payload.text === 'string' ? payload.text : ''}`, chip: 'Note' };
     default: {
       const verb = MEMORY_VERBS[kind];
       if (!verb) return null;
