@@ -1,6 +1,5 @@
 // Searching a project's record with a real full-text index. Events are added to the index as
-// they reach the log (a search first takes in the events since the last one, never the whole log
-// again); decisions, reports, memory and the changelog are few and change in place, so their
+// they reach the log (and a search first takes in any it missed, never the whole log again); decisions, reports, memory and the changelog are few and change in place, so their
 // small index is made again only after an event of their families arrived.
 import MiniSearch from 'minisearch';
 import type { StoreCore } from './core.ts';
@@ -40,33 +39,78 @@ const options = {
   searchOptions: { prefix: true, combineWith: 'AND' as const },
 };
 
+/**
+ * Events go into indexes of a few thousand each, in seq order: a search asks the newest first and
+ * stops once it has more than it shows, so a common word costs one small index, not the whole log.
+ */
+const CHUNK = 4096;
+
+interface EventChunk {
+  /** The seq of its first event. */
+  first: number;
+  size: number;
+  search: MiniSearch<Doc>;
+}
+
 interface ProjectIndex {
   /** The log array it follows; a reset or a restore gives a new one. */
   log: readonly ProjectEvent[];
-  events: MiniSearch<Doc>;
+  chunks: EventChunk[];
   indexed: number;
   small: MiniSearch<Doc> | null;
 }
 
 const indexes = new WeakMap<StoreCore, Map<string, ProjectIndex>>();
 
+function takeIn(index: ProjectIndex, events: readonly ProjectEvent[]): void {
+  for (let i = 0; i < events.length; ) {
+    let chunk = index.chunks[index.chunks.length - 1];
+    if (!chunk || chunk.size >= CHUNK) {
+      chunk = { first: events[i].seq, size: 0, search: new MiniSearch<Doc>(options) };
+      index.chunks.push(chunk);
+    }
+    const part = events.slice(i, i + (CHUNK - chunk.size));
+    chunk.search.addAll(part.map((e) => ({ id: String(e.seq), text: `${e.kind.replace(/[._]/g, ' ')} ${eventWords(e)}` })));
+    chunk.size += part.length;
+    i += part.length;
+  }
+}
+
 function indexFor(core: StoreCore, projectId: string): ProjectIndex {
   let byProject = indexes.get(core);
-  if (!byProject) indexes.set(core, (byProject = new Map()));
+  if (!byProject) {
+    const made = new Map<string, ProjectIndex>();
+    indexes.set(core, (byProject = made));
+    // Kept current as events arrive, so a search seldom has anything to take in.
+    core.subscribe((change) => {
+      if (change.type === 'reset') made.clear();
+      else if (change.type === 'event' && made.has(change.event.project_id)) indexFor(core, change.event.project_id);
+    });
+  }
   const log = eventsOf(core, projectId);
   let index = byProject.get(projectId);
   // A log that was replaced, or numbered again, is taken in afresh.
   if (!index || index.log !== log || index.indexed > log.length || (index.indexed > 0 && log[index.indexed - 1].seq !== index.indexed)) {
-    index = { log, events: new MiniSearch<Doc>(options), indexed: 0, small: null };
+    index = { log, chunks: [], indexed: 0, small: null };
     byProject.set(projectId, index);
   }
   if (index.indexed < log.length) {
     const fresh = log.slice(index.indexed);
-    index.events.addAll(fresh.map((e) => ({ id: String(e.seq), text: `${e.kind.replace(/[._]/g, ' ')} ${eventWords(e)}` })));
+    takeIn(index, fresh);
     if (fresh.some((e) => RECORD_FAMILIES.test(e.kind))) index.small = null;
     index.indexed = log.length;
   }
   return index;
+}
+
+/** The seqs of the newest events holding the words, newest first: at most `limit`, and whether there are more. */
+function newestEvents(index: ProjectIndex, words: string, limit: number): { seqs: number[]; more: boolean } {
+  const seqs: number[] = [];
+  for (let i = index.chunks.length - 1; i >= 0 && seqs.length <= limit; i--) {
+    const found = index.chunks[i].search.search(words).map((r) => Number(r.id));
+    seqs.push(...found.sort((a, b) => b - a));
+  }
+  return { seqs: seqs.slice(0, limit), more: seqs.length > limit };
 }
 
 interface SmallDocs {
@@ -128,9 +172,9 @@ export function searchRecord(core: StoreCore, projectId: string, raw: string) {
   const memory = newestFirst(pick(docs.memory), (m) => m.updated_at);
   const changelog = newestFirst(pick(docs.changelog), (e) => e.created_at);
   // Seqs follow time, so the highest seqs are the newest events.
-  const seqs = index.events.search(words).map((r) => Number(r.id)).sort((a, b) => b - a);
-  const activity = seqs.slice(0, SEARCH_LIMIT).map((seq) => index.log[seq - 1]);
-  const more = [decisions, reports, memory, changelog].some((l) => l.length > SEARCH_LIMIT) || seqs.length > SEARCH_LIMIT;
+  const events = newestEvents(index, words, SEARCH_LIMIT);
+  const activity = events.seqs.map((seq) => index.log[seq - 1]);
+  const more = [decisions, reports, memory, changelog].some((l) => l.length > SEARCH_LIMIT) || events.more;
   return {
     query: words,
     decisions: decisions.slice(0, SEARCH_LIMIT).map(decisionWire),
