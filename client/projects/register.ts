@@ -47,3 +47,7 @@ registerPlace('screen:inbox', lazyPlace(() => import('./inbox/views/InboxPage.ts
 
 // The Canvas: references on a board of task frames or in a list, with their panel and activity.
 registerPlace('tab:canvas', lazyPlace(() => import('./canvas/views/CanvasTab.tsx').then((m) => m.CanvasTab)));
+
+// Context and History: what every agent is told, and the project's record.
+registerPlace('tab:context', lazyPlace(() => import('./record/views/ContextTab.tsx').then((m) => m.ContextTab)));
+registerPlace('tab:history', lazyPlace(() => import('./record/views/HistoryTab.tsx').then((m) => m.HistoryTab)));

@@ -202,7 +202,7 @@ describe('counts and export', () => {
 
     const res = await fetch(`${h.base}/v1/projects/${ids.storefront}/record/export?parts=memory,events&format=json`, { headers: { Authorization: `Bearer ${robin}` } });
     expect(res.status).toBe(200);
-    expect(res.headers.get('Content-Disposition')).toMatch(/^attachment; filename\*=UTF-8''sto-record-\d{4}-\d{2}-\d{2}\.zip$/);
+    expect(res.headers.get('Content-Disposition')).toMatch(/^attachment; filename="sto-record-\d{4}-\d{2}-\d{2}\.zip"$/);
     const files = unzipSync(new Uint8Array(await res.arrayBuffer()));
     expect(Object.keys(files).sort()).toEqual(['events.json', 'memory.json']);
     expect(JSON.parse(strFromU8(files['memory.json'])).map((m: any) => m.text)).toEqual(['Kept line.']);

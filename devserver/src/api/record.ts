@@ -11,7 +11,6 @@ import { INSTRUCTIONS_MAX, instructionsOf, setInstructions, wordCount } from '..
 import { QUERY_MAX, searchRecord } from '../store/record-search.ts';
 import { readableProject, writableProject } from '../store/tasks.ts';
 import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
-import { fileResponse } from './tasks.ts';
 
 const writeBody = object({
   text: [text({ min: 1, max: MEMORY_MAX }), 'The memory'],
@@ -157,7 +156,14 @@ export function recordRoutes(ctx: ApiContext): Hono {
     const format = c.req.query('format') ?? 'markdown';
     if (format !== 'markdown' && format !== 'json') throw badRequest('The format must be “markdown” or “json”.');
     const file = exportRecord(store, project, parts, format as ExportFormat, fromQuery(c.req.query('from')));
-    return fileResponse(c, file.name, 'application/zip', file.bytes);
+    // The name is the project key and a day, so the quoted form the client reads is safe.
+    return c.body(Buffer.from(file.bytes), 200, {
+      'Content-Type': 'application/zip',
+      'Content-Length': String(file.bytes.byteLength),
+      'Content-Disposition': `attachment; filename="${file.name.replace(/[^a-z0-9._-]/gi, '_')}"`,
+      'X-Content-Type-Options': 'nosniff',
+      'Cache-Control': 'no-store',
+    });
   });
 
   return app;
