@@ -89,6 +89,16 @@ test('a page on this machine is added, shown, filed, commented on and sent to Co
   await expect(page.getByText('You filed Roasting guide under ROA-1')).toBeVisible();
   await expect(page.getByText('You commented on Roasting guide')).toBeVisible();
   await shoot(page, 'canvas-board');
+
+  // A task made from it keeps its words and takes the reference with it.
+  await page.getByRole('tab', { name: 'Reference' }).last().click();
+  await panel.getByRole('button', { name: 'Make it a task' }).click();
+  const made = page.getByRole('dialog', { name: 'New task from a reference' });
+  await expect(made.getByRole('textbox', { name: 'Title' })).toHaveValue('Roasting guide');
+  await expect(made.getByText('Create another')).toBeHidden();
+  await made.getByRole('button', { name: 'Create task' }).click();
+  await expect(page.getByText('Task created')).toBeVisible();
+  await expect(panel.getByText(/filed under ROA-2/)).toBeVisible();
 });
 
 test('a pasted address opens "Add a reference" except in a field; a card dragged onto a task is filed, and dropped where it is sends nothing', async ({ page }) => {
