@@ -14,7 +14,7 @@ import { navigate } from '../../../core/routes/navigate.ts';
 import { useConversations } from '../../../core/streams/use-conversations.ts';
 import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { preloadMarkdown } from '../../../core/ui/Markdown.tsx';
-import { Composer, refusal, type AskList, type ComposerHandle, type Message } from '../../messages/index.ts';
+import { Composer, type AskList, type ComposerHandle, type Message } from '../../messages/index.ts';
 import { discussThreads, everythingCount, firstUnread, listRows, matchesSearch, newDivider, type ListRow } from '../model/list-rules.ts';
 import { newMentions } from '../model/mentions.ts';
 import type { Thread } from '../model/thread.ts';
@@ -150,6 +150,32 @@ function ThreadsView({ workspace, project, threadId, threads }: { workspace: Wor
     box.current?.setText(m.body);
   }, []);
 
+  // The open thread stands in the frame's panel beside the list.
+  const frame = useFrame();
+  const { setPanelDetails, showDetails } = frame;
+  const closeThread = useCallback(() => navigate(routes.project(workspace.slug, project.key, 'discuss')), [workspace.slug, project.key]);
+  useEffect(() => {
+    if (!threadId) {
+      setPanelDetails(null);
+      return;
+    }
+    setPanelDetails({
+      label: 'Thread',
+      title: 'Thread',
+      content: (
+        <ErrorBoundary resetKey={threadId} fallback={() => <FrameState tone="fail" title="Something went wrong." />}>
+          <ThreadPanel key={threadId} workspace={workspace} project={project} threadId={threadId} ctx={ctx} sources={sources} onClose={closeThread} onMakeTask={setMaking} />
+        </ErrorBoundary>
+      ),
+    });
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [threadId, ctx, sources, closeThread]);
+  useEffect(() => {
+    if (threadId) showDetails();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [threadId]);
+  useEffect(() => () => setPanelDetails(null), [setPanelDetails]);
+
   const send = (body: string, asks: AskList) => {
     setError(null);
     if (editing) {
@@ -188,7 +214,7 @@ function ThreadsView({ workspace, project, threadId, threads }: { workspace: Wor
   }
 
   return (
-    <div className={threadId ? 'discuss with-thread' : 'discuss'}>
+    <div className="discuss">
       <div className="discuss-main">
         <div className="dsearch">
           <Search size={14} aria-hidden />
@@ -219,11 +245,6 @@ function ThreadsView({ workspace, project, threadId, threads }: { workspace: Wor
           }
         />
       </div>
-      {threadId && (
-        <ErrorBoundary resetKey={threadId} fallback={() => <aside className="dpanel"><FrameState tone="fail" title="Something went wrong." /></aside>}>
-          <ThreadPanel key={threadId} workspace={workspace} project={project} threadId={threadId} ctx={ctx} sources={sources} onClose={() => navigate(routes.project(workspace.slug, project.key, 'discuss'))} onMakeTask={setMaking} />
-        </ErrorBoundary>
-      )}
       {making && <MakeTaskDialog project={project} thread={making} readerId={readerId} onClose={() => setMaking(null)} />}
     </div>
   );

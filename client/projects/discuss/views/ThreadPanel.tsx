@@ -2,24 +2,19 @@
 // events, who is answering, and the reply box with quoting, editing and the message keys.
 import { MoreHorizontal, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { VList } from 'virtua';
 import { api } from '../../../core/api/catalogue.ts';
 import type { Project, Workspace } from '../../../core/api/types.ts';
 import { useNow } from '../../../core/clock/use-now.ts';
-import { firstName } from '../../../core/format/people.ts';
 import { FrameState } from '../../../core/frame/PlaceView.tsx';
 import { routes } from '../../../core/routes/builders.ts';
 import { navigate } from '../../../core/routes/navigate.ts';
-import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { Menu, type MenuEntry } from '../../../core/ui/Menu.tsx';
 import { Composer, mayEdit, quotedName, refusal, type AskList, type ComposerHandle, type Message, type Sources } from '../../messages/index.ts';
-import { describeProjectEvent } from '../../shared/describe-project-event.ts';
-import { leaseText, parseTask, withWhom } from '../../tasks/model/index.ts';
-import { StatePill } from '../../tasks/page/StatePill.tsx';
-import { answeringText, decisionCount, repliesText, threadFeed, type FeedItem } from '../model/feed.ts';
+import { answeringText, decisionCount, repliesText, threadFeed } from '../model/feed.ts';
 import { pickAfter, pickBefore, pickStart } from '../model/pick.ts';
-import type { TaskEvent, Thread, ThreadDetail } from '../model/thread.ts';
-import { DiscussMessage, type MessageContext } from './DiscussMessage.tsx';
+import type { Thread } from '../model/thread.ts';
+import type { MessageContext } from './DiscussMessage.tsx';
+import { ThreadFeed } from './ThreadFeed.tsx';
 import { THREAD_MISSING, useThread } from './use-discuss-data.ts';
 import { useReadMarks } from './use-read-marks.ts';
 import { useStickToBottom } from './use-stick-bottom.ts';
@@ -47,34 +42,6 @@ interface Props {
 
 const isTyping = (el: EventTarget | null) => el instanceof HTMLElement && (el.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(el.tagName));
 const inMenu = (el: EventTarget | null) => el instanceof HTMLElement && el.closest('[role="menu"], [role="dialog"]') !== null;
-
-function TaskCreated({ event, detail, readerId, now }: { event: TaskEvent; detail: ThreadDetail; readerId: string | null; now: number }) {
-  const who = event.actor ? (event.actor.id === readerId ? 'You' : firstName(event.actor.display_name)) : 'Someone';
-  const task = detail.task ? parseTask(detail.task) : null;
-  return (
-    <div className="dfeed-event task-made">
-      <p>{who} made this thread a task. The task keeps the thread.</p>
-      {task && (
-        <div className="dtask-card">
-          <div className="dtask-title">{task.title}</div>
-          <div className="dtask-meta">
-            <span className="chip">{task.key}</span>
-            <span>{withWhom(task, readerId)}</span>
-            {leaseText(task, now) && <span>{leaseText(task, now)}</span>}
-            <StatePill state={task.state} small />
-          </div>
-        </div>
-      )}
-    </div>
-  );
-}
-
-function EventLine({ event, readerId }: { event: TaskEvent; readerId: string | null }) {
-  const said = describeProjectEvent({ kind: event.kind, payload: event.payload, actor: event.actor as never });
-  if (!said) return null;
-  const who = event.actor ? (event.actor.id === readerId ? 'You' : firstName(event.actor.display_name)) : 'Someone';
-  return <div className="dfeed-event">{said.bare ? said.text : `${who} ${said.text}`}</div>;
-}
 
 export function ThreadPanel({ workspace, project, threadId, ctx, sources, onClose, onMakeTask, highlight = null, replyPlaceholder, hint, footer, onReplied, bare = false, missingText = THREAD_MISSING }: Props) {
   const now = useNow(60);
@@ -215,46 +182,6 @@ export function ThreadPanel({ workspace, project, threadId, ctx, sources, onClos
     ? `Reply to ${quotedName(quote.author, readerId) === 'You' ? 'yourself' : quotedName(quote.author, readerId)}`
     : (replyPlaceholder ?? (t.resolved_at ? 'Reply. The thread stays resolved until someone reopens it.' : 'Reply in the thread'));
 
-  const drawItem = (item: FeedItem | 'answering') => {
-    if (item === 'answering') return <div key="answering" className="dfeed-answering" role="status">{answering}</div>;
-    if (item.kind === 'decision') {
-      const by = item.decision.made_by ? (item.decision.made_by.id === readerId ? 'you' : firstName(item.decision.made_by.display_name)) : 'someone';
-      return (
-        <div key={item.key} className="dfeed-decision">
-          <div className="dfeed-decision-head">Decision · saved by {by}</div>
-          <p>{item.decision.text}</p>
-        </div>
-      );
-    }
-    if (item.kind === 'event') {
-      return item.event.kind === 'task.created' ? <TaskCreated key={item.key} event={item.event} detail={detail} readerId={readerId} now={now} /> : <EventLine key={item.key} event={item.event} readerId={readerId} />;
-    }
-    const m = item.message;
-    return (
-      <ErrorBoundary key={item.key} fallback={() => <div className="trow-gone">This message could not be shown.</div>}>
-        {m.reply_to && (
-          <div className="dquote">
-            <span className="dquote-who">{quotedName(m.reply_to.author, readerId)}</span> {m.reply_to.body ?? 'A deleted message'}
-          </div>
-        )}
-        <DiscussMessage
-          message={m}
-          ctx={panelCtx}
-          where="thread"
-          offerTask={item.first && !t.task}
-          picked={m.id === picked}
-          highlighted={m.id === highlight}
-          onReply={startQuote}
-          onEdit={startEdit}
-          onMakeTask={() => onMakeTask(t)}
-          onDeleted={item.first ? onClose : undefined}
-          onHover={(id) => (hovered.current = id)}
-        />
-      </ErrorBoundary>
-    );
-  };
-
-  const data: (FeedItem | 'answering')[] = answering ? [...feed, 'answering'] : feed;
   const hints = pickedMessage ? (
     <>
       <span>{pickedMessage.author?.id === readerId ? 'Your message is picked.' : `${quotedName(pickedMessage.author, readerId)}'s message is picked.`}</span>
@@ -290,9 +217,22 @@ export function ThreadPanel({ workspace, project, threadId, ctx, sources, onClos
           {menuAt && <Menu anchor={menuAt} label="Thread" entries={menu} onClose={() => setMenuAt(null)} />}
         </div>
       )}
-      <VList ref={list} className="dfeed" data={data} onScroll={onScroll}>
-        {(item: FeedItem | 'answering') => drawItem(item)}
-      </VList>
+      <ThreadFeed
+        listRef={list}
+        onScroll={onScroll}
+        feed={feed}
+        detail={detail}
+        answering={answering}
+        ctx={panelCtx}
+        now={now}
+        picked={picked}
+        highlight={highlight}
+        onReply={startQuote}
+        onEdit={startEdit}
+        onMakeTask={onMakeTask}
+        onFirstDeleted={onClose}
+        onHover={(id) => (hovered.current = id)}
+      />
       <Composer
         ref={box}
         className="dbox"
