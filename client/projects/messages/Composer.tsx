@@ -2,7 +2,7 @@
 // grows to 160 pixels, Enter sends, "@" suggestions where the view gives sources, the "@" and emoji
 // buttons, and a failed send that keeps the text.
 import { AtSign, Smile } from 'lucide-react';
-import { forwardRef, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { forwardRef, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { BOX_MAX_HEIGHT, composerKey, MESSAGE_MAX, SEND_FAILED, wrapBold } from './compose-keys.ts';
 import { EmojiPicker } from './EmojiPicker.tsx';
 import { askList, insertAt, insertPick, mentionQuery, suggest, type AskList, type Candidate, type MentionQuery, type Sources } from './mentions.ts';
@@ -141,6 +141,10 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     );
   };
 
+  // A refusal the view reports is newer than the box's own.
+  useEffect(() => {
+    if (outsideError) setError(null);
+  }, [outsideError]);
   const shownError = error ?? outsideError;
   return (
     <div className={className ? `msg-composer ${className}` : 'msg-composer'}>

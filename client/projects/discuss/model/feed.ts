@@ -13,20 +13,42 @@ const time = (at: string) => {
   return Number.isNaN(t) ? 0 : t;
 };
 
+// Items and times are kept per message object: a thread read again keeps its unchanged messages, and
+// with them their items, so the feed's rows stay the same objects and are not drawn again.
+const items = new WeakMap<Message, { first: FeedItem | null; reply: FeedItem | null; at: number }>();
+
+function cached(m: Message) {
+  let c = items.get(m);
+  if (!c) {
+    c = { first: null, reply: null, at: time(m.created_at) };
+    items.set(m, c);
+  }
+  return c;
+}
+
+function messageItem(m: Message, first: boolean): FeedItem {
+  const c = cached(m);
+  if (first) return (c.first ??= { kind: 'message', key: `m:${m.id}`, message: m, first: true });
+  return (c.reply ??= { kind: 'message', key: `m:${m.id}`, message: m, first: false });
+}
+
 export function threadFeed(detail: Pick<ThreadDetail, 'messages' | 'task_history' | 'decisions'>): FeedItem[] {
   const [first, ...replies] = detail.messages;
   const flow: FeedItem[] = [
-    ...replies.map((m): FeedItem => ({ kind: 'message', key: `m:${m.id}`, message: m, first: false })),
+    ...replies.map((m) => messageItem(m, false)),
     ...detail.task_history.filter((e) => e.kind !== 'task.renewed').map((e): FeedItem => ({ kind: 'event', key: `e:${e.seq}`, event: e })),
-  ].sort((a, b) => seqOf(a) - seqOf(b));
-  const out: FeedItem[] = first ? [{ kind: 'message', key: `m:${first.id}`, message: first, first: true }] : [];
+  ];
+  // Usually in order already; sort only when not.
+  if (flow.some((item, i) => i > 0 && seqOf(flow[i - 1]!) > seqOf(item))) flow.sort((a, b) => seqOf(a) - seqOf(b));
+  const out: FeedItem[] = first ? [messageItem(first, true)] : [];
   out.push(...flow);
   // Each decision goes after the last message written at or before it; earlier ones after the first.
   const decisions = [...detail.decisions].sort((a, b) => time(a.created_at) - time(b.created_at));
   for (const d of decisions) {
+    const when = time(d.created_at);
     let at = first ? 0 : -1;
     out.forEach((item, i) => {
-      if (item.kind === 'message' && time(item.message.created_at) <= time(d.created_at)) at = i;
+      if (item.kind === 'message' && cached(item.message).at <= when) at = i;
     });
     // Decisions already placed after that message stay before this later one.
     let place = at + 1;

@@ -1,5 +1,5 @@
 // Threads as Discuss reads them: the list with its unread entries, and one thread in full.
-import { parseMessage, parseMessages, parsePeople, parsePerson, type Message, type Person } from '../../messages/index.ts';
+import { parseMessage, parsePeople, parsePerson, type Message, type Person } from '../../messages/index.ts';
 
 export interface ThreadTask {
   number: number;
@@ -115,14 +115,51 @@ export function parseThreadList(v: unknown): ThreadList {
   };
 }
 
-export function parseThreadDetail(v: unknown): ThreadDetail | null {
+const same = (a: unknown, b: unknown) => a === b || ((a === null || a === undefined) && (b === null || b === undefined));
+
+/** Whether a message read again says what the one already held says (so the held one is kept). */
+export function unchanged(held: Message, r: Row): boolean {
+  if (held.id !== r.id || held.seq !== r.seq || held.body !== r.body || !same(held.edited_at, r.edited_at) || held.created_at !== r.created_at) return false;
+  if (!same(held.author?.id, isRow(r.author) ? r.author.id : null) || !same(held.agent, r.agent || null)) return false;
+  if (!same(held.bot?.display_name, isRow(r.bot) ? str(r.bot.display_name) || str(r.bot.name) : null)) return false;
+  const reactions = Array.isArray(r.reactions) ? r.reactions : [];
+  if (reactions.length !== held.reactions.length) return false;
+  for (let i = 0; i < reactions.length; i++) {
+    const a = held.reactions[i]!;
+    const b = reactions[i] as Row;
+    const people = Array.isArray(b?.people) ? b.people : [];
+    if (!isRow(b) || a.emoji !== b.emoji || a.people.length !== people.length) return false;
+    for (let j = 0; j < people.length; j++) if (a.people[j]?.id !== (people[j] as Row | undefined)?.id) return false;
+  }
+  const q = isRow(r.reply_to) ? r.reply_to : null;
+  if (!same(held.reply_to?.body, q ? q.body : null) || !same(held.reply_to?.id, q ? q.id : null)) return false;
+  const mentions = Array.isArray(r.mentions) ? r.mentions : [];
+  return mentions.length === held.mentions.length;
+}
+
+/** The messages of an answer; those that did not change keep the objects held, so their rows are not drawn again. */
+export function readMessages(v: unknown, held: readonly Message[] = []): Message[] {
+  if (!Array.isArray(v)) return [];
+  const byId = new Map<string, Message>();
+  for (const m of held) byId.set(m.id, m);
+  const out: Message[] = [];
+  for (const r of v) {
+    if (!isRow(r)) continue;
+    const old = typeof r.id === 'string' ? byId.get(r.id) : undefined;
+    const m = old && unchanged(old, r) ? old : parseMessage(r);
+    if (m) out.push(m);
+  }
+  return out;
+}
+
+export function parseThreadDetail(v: unknown, held: ThreadDetail | null = null): ThreadDetail | null {
   if (!isRow(v)) return null;
   const thread = parseThread(v.thread);
   if (!thread) return null;
   return {
     thread,
     task: isRow(v.task) ? v.task : null,
-    messages: parseMessages(v.messages),
+    messages: readMessages(v.messages, held && held.thread.id === thread.id ? held.messages : []),
     task_history: rows(v.task_history).map((e) => ({
       seq: num(e.seq),
       kind: str(e.kind),

@@ -1,6 +1,6 @@
 // The open thread's feed, virtualised: messages with their quotes, decisions, the task's events and
 // who is answering. Drawn from data alone, so a bench can draw it too.
-import type { Ref } from 'react';
+import { useCallback, useRef, type Ref } from 'react';
 import { VList, type VListHandle } from 'virtua';
 import { firstName } from '../../../core/format/people.ts';
 import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
@@ -64,6 +64,10 @@ export function ThreadFeed({ listRef, onScroll, feed, detail, answering, ctx, no
   const startEdit = onEdit;
   const onClose = onFirstDeleted;
   const panelCtx = ctx;
+  // One callback for every row, so rows whose message did not change are not drawn again.
+  const thread = useRef(t);
+  thread.current = t;
+  const makeTask = useCallback(() => onMakeTask(thread.current), [onMakeTask]);
   const drawItem = (item: FeedItem | 'answering') => {
     if (item === 'answering') return <div key="answering" className="dfeed-answering" role="status">{answering}</div>;
     if (item.kind === 'decision') {
@@ -95,7 +99,7 @@ export function ThreadFeed({ listRef, onScroll, feed, detail, answering, ctx, no
           highlighted={m.id === highlight}
           onReply={startQuote}
           onEdit={startEdit}
-          onMakeTask={() => onMakeTask(t)}
+          onMakeTask={makeTask}
           onDeleted={item.first ? onClose : undefined}
           onHover={onHover}
         />

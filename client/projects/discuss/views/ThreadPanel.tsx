@@ -77,6 +77,9 @@ export function ThreadPanel({ workspace, project, threadId, ctx, sources, onClos
     setPicked(null);
     box.current?.setText(m.body);
   }, []);
+  const hover = useCallback((id: string | null) => {
+    hovered.current = id;
+  }, []);
   const stopEdit = () => {
     setEditing(null);
     box.current?.setText('');
@@ -231,7 +234,7 @@ export function ThreadPanel({ workspace, project, threadId, ctx, sources, onClos
         onEdit={startEdit}
         onMakeTask={onMakeTask}
         onFirstDeleted={onClose}
-        onHover={(id) => (hovered.current = id)}
+        onHover={hover}
       />
       <Composer
         ref={box}

@@ -1,6 +1,6 @@
 // What Discuss reads, each kept current by the project's events: the thread list, one thread, the
 // reader's mentions, the open tasks (for keys and "@" suggestions), and who and what may be asked.
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { api } from '../../../core/api/catalogue.ts';
 import { eventFilters, prefixFilter } from '../../../core/loaders/filters.ts';
 import { useProjectLoader } from '../../../core/loaders/use-project-loader.ts';
@@ -31,17 +31,20 @@ export function useThreads(projectId: string) {
 const threadFilter = prefixFilter('task.', 'thread.', 'session.', 'message.', 'decision.');
 
 export function useThread(projectId: string, threadId: string | null) {
+  // The detail last read: messages that did not change keep their objects when it is read again.
+  const held = useRef<ThreadDetail | null>(null);
   const loader = useProjectLoader<ThreadDetail | null>(
     threadId ? projectId : null,
     async () => {
       if (!threadId) return null;
-      const detail = parseThreadDetail(await api.thread(projectId, threadId));
+      const detail = parseThreadDetail(await api.thread(projectId, threadId), held.current);
       if (!detail) throw new Error(THREAD_MISSING);
       return detail;
     },
     threadFilter,
     threadId,
   );
+  held.current = loader.data ?? null;
   useReadSignal(projectId, loader.reload);
   return loader;
 }
