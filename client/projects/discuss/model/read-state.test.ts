@@ -46,6 +46,6 @@ describe('a thread read again', () => {
     expect(read.map((m) => m.id)).toEqual(['a', 'b', 'c']);
     expect(read[0] === held[0]).toBe(kept);
     expect(read[1]).toBe(held[1]);
-    if (!kept) expect(read[0]).toMatchObject({ id: 'a', body: change.body ?? 'hi' });
+    if (!kept) expect(read[0]).toMatchObject({ id: 'a', body: (change as { body?: string }).body ?? 'hi' });
   });
 });
