@@ -18,6 +18,7 @@ import { HoldButton } from '../../../core/ui/HoldButton.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { navigate } from '../../../core/routes/navigate.ts';
 import { routes } from '../../../core/routes/builders.ts';
+import { AppLink } from '../../../core/routes/AppLink.tsx';
 import { useApproveSecrets } from '../../asks/views/use-approve-secrets.tsx';
 import {
   asksToRead,
@@ -58,10 +59,11 @@ export function SecretsPage({ project, workspace }: PlaceProps) {
   const { projects } = useFrame();
   if (!project) return null;
   const others = projects.filter((p) => p.id !== project.id && p.status !== 'draft').map((p) => ({ name: p.name, to: routes.secrets(workspace.slug, p.key) }));
-  return <SecretsOf key={project.id} projectId={project.id} projectName={project.name} others={others} />;
+  const sessionAt = (sessionId: string) => routes.session(workspace.slug, project.key, sessionId);
+  return <SecretsOf key={project.id} projectId={project.id} projectName={project.name} others={others} sessionAt={sessionAt} />;
 }
 
-function SecretsOf({ projectId, projectName, others }: { projectId: string; projectName: string; others: { name: string; to: string }[] }) {
+function SecretsOf({ projectId, projectName, others, sessionAt }: { projectId: string; projectName: string; others: { name: string; to: string }[]; sessionAt: (sessionId: string) => string }) {
   const list = useProjectLoader(projectId, () => api.secrets(projectId).then(parseSecrets), eventFilters.secrets);
   const [tab, setTab] = useState<Tab>('all');
   const [open, setOpen] = useState<Open>(null);
@@ -109,7 +111,7 @@ function SecretsOf({ projectId, projectName, others }: { projectId: string; proj
       {data && (
         <ErrorBoundary>
           <LockSection projectId={projectId} secrets={data.secrets} lock={data.prodLock} admin={admin} />
-          {data.requests.length > 0 && <RequestsSection requests={data.requests} admin={admin} />}
+          {data.requests.length > 0 && <RequestsSection requests={data.requests} admin={admin} sessionAt={sessionAt} />}
         </ErrorBoundary>
       )}
       <Section
@@ -300,14 +302,14 @@ function useNow(ms: number): number {
   return now;
 }
 
-function RequestsSection({ requests, admin }: { requests: SecretRequest[]; admin: boolean }) {
+function RequestsSection({ requests, admin, sessionAt }: { requests: SecretRequest[]; admin: boolean; sessionAt: (sessionId: string) => string }) {
   const now = useNow(30_000);
   return (
     <Section title="Asking now and open" about={requestCounts(requests)}>
       <ul className="sec-requests">
         {requests.map((r) => (
           <li key={r.id} className="sec-request">
-            <ErrorBoundary>{r.state === 'asking' ? <Asking request={r} admin={admin} now={now} /> : <Opened request={r} admin={admin} now={now} />}</ErrorBoundary>
+            <ErrorBoundary>{r.state === 'asking' ? <Asking request={r} admin={admin} now={now} to={sessionAt(r.sessionId)} /> : <Opened request={r} admin={admin} now={now} to={sessionAt(r.sessionId)} />}</ErrorBoundary>
           </li>
         ))}
       </ul>
@@ -333,7 +335,7 @@ function useClose(request: SecretRequest, failure: string) {
   return { close, error };
 }
 
-function Asking({ request, admin, now }: { request: SecretRequest; admin: boolean; now: number }) {
+function Asking({ request, admin, now, to }: { request: SecretRequest; admin: boolean; now: number; to: string }) {
   const { me } = useFrame();
   const { approve, asking, error, dialog } = useApproveSecrets();
   const [attempt, setAttempt] = useState(0);
@@ -343,7 +345,7 @@ function Asking({ request, admin, now }: { request: SecretRequest; admin: boolea
   return (
     <div className="sec-req">
       <div className="sec-req-head">
-        <strong>{sessionName(request)}</strong>
+        <SessionName request={request} to={to} />
         <span className="muted">{`${owner}'s session · on ${request.machine ?? 'a machine'} · ${relativeTime(request.askedAt, now)}`}</span>
       </div>
       <dl className="sec-facts">
@@ -391,14 +393,14 @@ function Asking({ request, admin, now }: { request: SecretRequest; admin: boolea
   );
 }
 
-function Opened({ request, admin, now }: { request: SecretRequest; admin: boolean; now: number }) {
+function Opened({ request, admin, now, to }: { request: SecretRequest; admin: boolean; now: number; to: string }) {
   const { me } = useFrame();
   const revoke = useClose(request, 'That did not go through.');
   const mayRevoke = admin || request.owner?.id === me.user.id;
   return (
     <div className="sec-req">
       <div className="sec-req-head">
-        <strong>{sessionName(request)}</strong>
+        <SessionName request={request} to={to} />
         <span className="muted">{`on ${request.machine ?? 'a machine'} · ${ENV_WORDS[request.environment]} · ${endsIn(request.endsAt, now)}`}</span>
       </div>
       {mayRevoke && (
@@ -415,4 +417,9 @@ function Opened({ request, admin, now }: { request: SecretRequest; admin: boolea
       )}
     </div>
   );
+}
+
+function SessionName({ request, to }: { request: SecretRequest; to: string }) {
+  // A session the reader may not open comes without its title, and without a link.
+  return request.sessionTitle === null ? <strong>{sessionName(request)}</strong> : <AppLink className="sec-req-session" to={to}>{sessionName(request)}</AppLink>;
 }
