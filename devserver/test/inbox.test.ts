@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { suggestMemory } from '../src/store/record-memory.ts';
 import { DEMO_EMAIL, StreamClient, startHarness, type Harness } from './helpers.ts';
 import { joinRunner, type TestRunner } from './runner-support.ts';
 
@@ -80,6 +81,23 @@ describe('tasks in the inbox', () => {
     } finally {
       await stream.close();
     }
+  });
+});
+
+describe('memory in the inbox', () => {
+  it('gathers lines waiting for review per project for the team, not guests, and moves reviews to Done', async () => {
+    const first = suggestMemory(h.store, ids.billing, null, { text: 'Amounts are in cents', source: 'session', task: { key: 'BIL-1', number: 1 }, at: '2026-12-18T05:00:00.000Z' });
+    suggestMemory(h.store, ids.billing, null, { text: 'Refunds go through the ledger', source: 'session', at: '2026-12-18T06:00:00.000Z' });
+    for (const who of ['demo', 'maya', 'tomas']) {
+      expect((await inboxOf(who)).memory).toEqual([{ project: { id: ids.billing, key: 'BIL', name: expect.any(String) }, count: 2, tasks: ['BIL-1'], newest_at: '2026-12-18T06:00:00.000Z' }]);
+    }
+    const jonas = await h.signIn('jonas@dovrel.test');
+    expect((await h.call('GET', `/v1/workspaces/${ids.workspace}/inbox`, { token: jonas })).body.memory).toEqual([]);
+
+    expect((await as('maya').post(`/projects/${ids.billing}/memory/${first.id}/accept`)).status).toBe(204);
+    expect((await inboxOf('demo')).memory.map((m: any) => m.count)).toEqual([1]);
+    expect(await doneOf('maya')).toEqual([expect.objectContaining({ kind: 'memory', memory_id: first.id, text: 'Amounts are in cents', accepted: true })]);
+    expect(await doneOf('demo')).toEqual([]);
   });
 });
 
