@@ -1,5 +1,5 @@
 // Discuss in Chromium, two people in two browser contexts: one starts a thread that mentions the
-// other, who sees the mention arrive, answers it from the mentions view (which marks it done), and
+// other, who sees the mention arrive (and the inbox count rise), answers it from the mentions view (which marks it done), and
 // the writer sees the reply and resolves the thread.
 import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
@@ -43,6 +43,7 @@ test('a mention in a new thread reaches the person mentioned, whose reply marks 
   await expect(adaPage.getByText('Nothing said in Lantern yet')).toBeVisible();
   await open(benPage, ben.token, `/w/${ada.slug}/p/LAN/discuss/mentions`);
   await expect(benPage.getByText('Nothing mentions you here')).toBeVisible();
+  await expect(benPage.locator('.rail-badge')).toHaveCount(0);
 
   // Ada writes, picking Ben from the "@" suggestions.
   const box = adaPage.getByRole('textbox', { name: 'Message Lantern. Mention a person, a bot or an agent' });
@@ -62,6 +63,8 @@ test('a mention in a new thread reaches the person mentioned, whose reply marks 
   await expect(mention).toBeVisible();
   await expect(mention).toContainText('New');
   await expect(benPage.getByRole('tab', { name: /Mentions/ })).toContainText('1');
+  // The inbox counts it too.
+  await expect(benPage.locator('.rail-badge')).toHaveText('1');
   await expect(benPage.locator('.dmsg.marked')).toContainText('check the lamp colours?');
   await shoot(benPage, 'mention');
 

@@ -64,6 +64,8 @@ const copy = (text: string, title: string, detail: string) =>
 export const DiscussMessage = memo(function DiscussMessage({ message: m, ctx, where, offerTask, picked, highlighted, onReply, onEdit, onMakeTask, onDeleted, onHover, children }: Props) {
   const [emojiAt, setEmojiAt] = useState<HTMLElement | null>(null);
   const [menuAt, setMenuAt] = useState<HTMLElement | null>(null);
+  // The bar is drawn only for the message under the pointer or the keyboard: long feeds mount fewer icons.
+  const [barShown, setBarShown] = useState(false);
   const { projectId, readerId } = ctx;
   const who = messageName(m, readerId, (id) => agentName(id));
   const marks = useMemo(() => messageMarks(m, ctx.openTasks, ctx.openTask, askedNames(m, (id) => agentName(id))), [m, ctx.openTasks, ctx.openTask]);
@@ -97,8 +99,15 @@ export const DiscussMessage = memo(function DiscussMessage({ message: m, ctx, wh
       className={`dmsg${picked ? ' picked' : ''}${highlighted ? ' marked' : ''}`}
       data-message-id={m.id}
       aria-label={`${who.name}: ${m.body.slice(0, 80)}`}
-      onMouseEnter={() => onHover?.(m.id)}
-      onMouseLeave={() => onHover?.(null)}
+      onMouseEnter={() => {
+        setBarShown(true);
+        onHover?.(m.id);
+      }}
+      onMouseLeave={() => {
+        setBarShown(false);
+        onHover?.(null);
+      }}
+      onFocus={() => setBarShown(true)}
     >
       <Avatar name={name} size={28} />
       <div className="dmsg-main">
@@ -109,6 +118,7 @@ export const DiscussMessage = memo(function DiscussMessage({ message: m, ctx, wh
         <ReactionChips reactions={m.reactions} readerId={readerId} onToggle={react} onAdd={setEmojiAt} />
         {children}
       </div>
+      {(barShown || picked) && (
       <MessageBar
         replyLabel={where === 'list' ? 'Reply in a thread' : 'Quote it in a reply'}
         onReact={setEmojiAt}
@@ -117,6 +127,7 @@ export const DiscussMessage = memo(function DiscussMessage({ message: m, ctx, wh
         onTask={() => onMakeTask(m)}
         onMenu={setMenuAt}
       />
+      )}
       {menuAt && <ActionMenu anchor={menuAt} sections={sections()} footer={where === 'thread' ? THREAD_MENU_FOOT : undefined} onClose={() => setMenuAt(null)} />}
       {emojiAt && <EmojiPicker anchor={emojiAt} onPick={react} onClose={() => setEmojiAt(null)} />}
     </article>

@@ -10,7 +10,7 @@ import { useFrame } from '../../../core/frame/frame-context.ts';
 import type { PlaceProps } from '../../../core/frame/place-registry.ts';
 import { FrameState, PlaceView } from '../../../core/frame/PlaceView.tsx';
 import { routes } from '../../../core/routes/builders.ts';
-import { navigate } from '../../../core/routes/navigate.ts';
+import { navigate, queryParam } from '../../../core/routes/navigate.ts';
 import { useConversations } from '../../../core/streams/use-conversations.ts';
 import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { preloadMarkdown } from '../../../core/ui/Markdown.tsx';
@@ -113,7 +113,8 @@ function ThreadsView({ workspace, project, threadId, threads }: { workspace: Wor
   if (list && remembered.current === null) remembered.current = firstUnread(list);
 
   // Search: the server's answer 150 ms after the text changes, with the local match beside it.
-  const [search, setSearch] = useState('');
+  // The palette's "Search Discuss for …" arrives as ?q=.
+  const [search, setSearch] = useState(() => queryParam('q') ?? '');
   const text = search.trim().toLowerCase();
   const [named, setNamed] = useState<{ text: string; ids: Set<string> }>({ text: '', ids: new Set() });
   useEffect(() => {

@@ -97,6 +97,8 @@ describe('the open thread', () => {
   ])('deleting a message closes the panel only for the first message (%s)', async (closes, body) => {
     const onClose = open();
     const message = (await screen.findByText(body)).closest('article')!;
+    expect(message.querySelector('button[aria-label="More"]')).toBeNull();
+    fireEvent.mouseEnter(message);
     fireEvent.click(message.querySelector('button[aria-label="More"]')!);
     // Only the reader's own messages offer Delete; the test reader deletes Bo's through the api's answer.
     const remove = screen.queryByRole('menuitem', { name: 'Delete' });
@@ -105,6 +107,7 @@ describe('the open thread', () => {
     cleanup();
     const onClose2 = open();
     const mine = (await screen.findByText(body)).closest('article')!;
+    fireEvent.mouseEnter(mine);
     fireEvent.click(mine.querySelector('button[aria-label="More"]')!);
     await act(async () => {
       fireEvent.click(screen.getByRole('menuitem', { name: 'Delete' }));
