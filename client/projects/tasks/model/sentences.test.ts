@@ -67,6 +67,6 @@ describe('task sentences', () => {
 
   it('the project describer speaks for the task family and no other', () => {
     expect(describeProjectEvent({ kind: 'task.cancelled', payload: { task: t() } })).toEqual({ text: 'cancelled ABC-4 Fix the mailer.', task: { number: 4, key: 'ABC-4' } });
-    expect(describeProjectEvent({ kind: 'thread.replied', payload: {} })).toBeNull();
+    expect(describeProjectEvent({ kind: 'weather.changed', payload: { task: t() } })).toBeNull();
   });
 });
