@@ -1,5 +1,6 @@
 // The Canvas in Chromium: a page served on 127.0.0.1 is added from its link with a copy kept, shown
-// to the team, filed under a task, commented on and sent to Context as a memory line.
+// to the team, filed under a task, commented on, made a task and sent to Context as a memory line
+// that is accepted there.
 import { mkdirSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
@@ -99,6 +100,14 @@ test('a page on this machine is added, shown, filed, commented on and sent to Co
   await made.getByRole('button', { name: 'Create task' }).click();
   await expect(page.getByText('Task created')).toBeVisible();
   await expect(panel.getByText(/filed under ROA-2/)).toBeVisible();
+
+  // The memory line waits on the Context page, where a person accepts it.
+  await page.goto(`/w/${who.slug}/p/ROA/context`);
+  const waiting = page.locator('.rec-line.waiting', { hasText: 'Light roasts for the spring menu' });
+  await expect(waiting.getByRole('link', { name: 'Read the copy that was kept' })).toBeVisible();
+  await waiting.getByRole('button', { name: 'Accept' }).click();
+  await expect(waiting).toBeHidden();
+  await expect.poll(async () => (await api<{ memory: { text: string; state: string }[] }>('GET', `/v1/projects/${project.id}/memory`, { token: who.token })).memory.find((m) => m.text === 'Light roasts for the spring menu')?.state).toBe('accepted');
 });
 
 test('a pasted address opens "Add a reference" except in a field; a card dragged onto a task is filed, and dropped where it is sends nothing', async ({ page }) => {
