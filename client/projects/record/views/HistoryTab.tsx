@@ -1,7 +1,7 @@
 // The History page: the project's record by day (Activity), the Changelog and the Decisions, with
 // range, person and kind filters, search over the record, export and publishing a version.
 import { MoreHorizontal } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type ReactElement } from 'react';
+import { memo, useEffect, useMemo, useRef, useState, type ReactElement } from 'react';
 import { VList } from 'virtua';
 import { api } from '../../../core/api/catalogue.ts';
 import type { EventEnvelope, Project, Workspace } from '../../../core/api/types.ts';
@@ -300,7 +300,7 @@ function SearchHead({ search, onView }: { search: ReturnType<typeof useRecordSea
 
 type Row = { kind: 'day'; heading: string } | { kind: 'event'; event: EventEnvelope };
 
-function EventRow({ event, terms, workspace, project }: { event: EventEnvelope; terms: readonly string[]; workspace: Workspace; project: Project }) {
+export const EventRow = memo(function EventRow({ event, terms, workspace, project }: { event: EventEnvelope; terms: readonly string[]; workspace: Workspace; project: Project }) {
   const d = describeAnyEvent(event);
   const who = event.actor && !d.bare ? event.actor.display_name : '';
   return (
@@ -318,7 +318,7 @@ function EventRow({ event, terms, workspace, project }: { event: EventEnvelope; 
       <span className="when">{clockTime(event.created_at)}</span>
     </div>
   );
-}
+});
 
 function Activity(props: {
   feed: ReturnType<typeof useProjectFeed>;
@@ -331,19 +331,42 @@ function Activity(props: {
   now: Date;
 }) {
   const { feed } = props;
-  const newestFirst = useMemo(() => [...feed.events].reverse(), [feed.events]);
+  if (feed.status === 'failed' && feed.events.length === 0) return <FrameState title="Could not load this." tone="fail" />;
+  if (feed.status === 'loading' && feed.events.length === 0) return <FrameState title="Loading" />;
+  if (feed.events.length === 0) return <FrameState title="Nothing has happened yet" detail="Every post and change in this project is listed here in order." />;
+  return (
+    <ActivityList events={feed.events} bounds={props.bounds} personId={props.personId} kinds={props.kinds} workspace={props.workspace} project={props.project} now={props.now}>
+      {props.range.choice === 'any' && feed.hasOlder && (
+        <button type="button" className="btn sm" disabled={feed.loadingOlder} onClick={() => feed.loadOlder()}>
+          Load older entries
+        </button>
+      )}
+    </ActivityList>
+  );
+}
+
+/** The chart and the events by day, newest first, in a virtual list; `events` come oldest first. */
+export function ActivityList(props: {
+  events: readonly EventEnvelope[];
+  bounds: { from: number | null; to: number | null };
+  personId: string | null;
+  kinds: ReadonlySet<KindLabel>;
+  workspace: Workspace;
+  project: Project;
+  now: Date;
+  children?: ReactElement | false;
+}) {
+  const day = props.now.toDateString();
+  const newestFirst = useMemo(() => [...props.events].reverse(), [props.events]);
   const shown = useMemo(
     () => visibleEvents(newestFirst, { bounds: props.bounds, personId: props.personId, kinds: props.kinds }),
     [newestFirst, props.bounds, props.personId, props.kinds],
   );
   const rows = useMemo<Row[]>(
     () => groupByDay(shown, props.now).flatMap((g) => [{ kind: 'day' as const, heading: g.heading }, ...g.items.map((event) => ({ kind: 'event' as const, event }))]),
-    [shown, props.now.toDateString()], // eslint-disable-line react-hooks/exhaustive-deps
+    [shown, day], // eslint-disable-line react-hooks/exhaustive-deps
   );
-  const chart = useMemo(() => chartDays(newestFirst, props.now), [newestFirst, props.now.toDateString()]); // eslint-disable-line react-hooks/exhaustive-deps
-  if (feed.status === 'failed' && feed.events.length === 0) return <FrameState title="Could not load this." tone="fail" />;
-  if (feed.status === 'loading' && feed.events.length === 0) return <FrameState title="Loading" />;
-  if (feed.events.length === 0) return <FrameState title="Nothing has happened yet" detail="Every post and change in this project is listed here in order." />;
+  const chart = useMemo(() => chartDays(newestFirst, props.now), [newestFirst, day]); // eslint-disable-line react-hooks/exhaustive-deps
   const filtered = props.personId !== null || props.kinds.size > 0;
   return (
     <section className="rec-view hist-activity" aria-label="Activity">
@@ -370,19 +393,17 @@ function Activity(props: {
                 {r.heading}
               </h3>
             ) : (
-              <EventRow key={r.event.seq} event={r.event} terms={[]} workspace={props.workspace} project={props.project} />
+              <EventRow key={r.event.seq} event={r.event} terms={NO_TERMS} workspace={props.workspace} project={props.project} />
             ),
           )}
         </VList>
       )}
-      {props.range.choice === 'any' && feed.hasOlder && (
-        <button type="button" className="btn sm" disabled={feed.loadingOlder} onClick={() => feed.loadOlder()}>
-          Load older entries
-        </button>
-      )}
+      {props.children}
     </section>
   );
 }
+
+const NO_TERMS: readonly string[] = [];
 
 function FoundActivity(props: {
   result: RecordSearch;
