@@ -10,6 +10,7 @@ import { relativeTime } from '../../../core/format/time.ts';
 import { FrameState } from '../../../core/frame/PlaceView.tsx';
 import { routes } from '../../../core/routes/builders.ts';
 import { navigate } from '../../../core/routes/navigate.ts';
+import { signal } from '../../../core/prefs/signals.ts';
 import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
 import { notice } from '../../../core/ui/notice.ts';
 import { refusal } from '../../messages/index.ts';
@@ -48,15 +49,20 @@ export function MentionsView({ workspace, project, threadId, mentions }: Mention
     return out;
   }, [groups]);
 
+  // The inbox (and the rail's count) reads mentions too: a change here asks it to read again.
+  const changed = () => {
+    void mentions.reload();
+    signal('inbox-changed');
+  };
   const markDone = (m: Mention) => {
     api.setMention(m.project.id, m.message.id, 'done').then(
       () => {
-        void mentions.reload();
+        changed();
         notice({
           tone: 'green',
           title: 'Marked done',
           detail: `${mentionerName(m)}'s mention is under Done`,
-          action: { label: 'Undo', run: () => void api.setMention(m.project.id, m.message.id, 'read').then(() => mentions.reload(), () => undefined) },
+          action: { label: 'Undo', run: () => void api.setMention(m.project.id, m.message.id, 'read').then(changed, () => undefined) },
         });
       },
       (e: unknown) => notice({ tone: 'red', title: refusal(e, 'That did not work.') }),
@@ -136,7 +142,7 @@ export function MentionsView({ workspace, project, threadId, mentions }: Mention
       </div>
       {picked && (
         <ErrorBoundary resetKey={picked.message.id} fallback={() => <aside className="dpanel"><FrameState tone="fail" title="Something went wrong." /></aside>}>
-          <MentionPanel key={picked.message.id} workspace={workspace} mention={picked} now={now} focusReply={replyFocus} onDone={() => markDone(picked)} onOpen={() => openInDiscuss(picked)} onReplied={() => void mentions.reload()} />
+          <MentionPanel key={picked.message.id} workspace={workspace} mention={picked} now={now} focusReply={replyFocus} onDone={() => markDone(picked)} onOpen={() => openInDiscuss(picked)} onReplied={changed} />
         </ErrorBoundary>
       )}
     </div>

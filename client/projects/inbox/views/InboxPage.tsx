@@ -140,10 +140,8 @@ export function InboxScreen({ workspace, label }: PlaceProps) {
       data: inbox ? narrowed(parseMentions(inbox.mentions), projectKey).filter((m) => !isHidden({ kind: 'mentions', project: m.project }, filter)) : undefined,
       status: inbox ? 'ready' : 'loading',
       error: null,
-      reload: () => {
-        signal('inbox-changed');
-        return Promise.resolve();
-      },
+      // The view sends "inbox-changed" itself after a change, which reads the inbox again.
+      reload: () => Promise.resolve(),
     }),
     [inbox, projectKey, filter],
   );
