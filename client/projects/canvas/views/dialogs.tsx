@@ -159,11 +159,18 @@ export function CopyDialog({ r, onClose }: { r: Reference; onClose: () => void }
         <div className="cv-postcard">
           <strong>{r.author ?? r.site}</strong> {r.author_handle && <span className="cv-quiet">{r.author_handle}</span>}
           <p className="cv-copy-text">{r.body.slice(0, 4000)}</p>
-          {r.media.slice(0, 4).map((m, i) => (
-            <a key={i} href={r.url} target="_blank" rel="noopener noreferrer" className="cv-media-link">
-              {m.kind === 'video' ? 'Play it on the site' : 'Open the post'}
-            </a>
-          ))}
+          {r.media.length > 0 && (
+            <div className="cv-media">
+              {r.media.slice(0, 4).map((m, i) => (
+                <a key={i} href={r.url} target="_blank" rel="noopener noreferrer" aria-label={m.kind === 'video' ? 'A video of the post' : 'A picture of the post'}>
+                  {m.kind === 'picture' ? <img src={m.url} alt="" referrerPolicy="no-referrer" onError={(e) => e.currentTarget.classList.add('gone')} /> : <span className="cv-media-video">▶</span>}
+                </a>
+              ))}
+            </div>
+          )}
+          <a href={r.url} target="_blank" rel="noopener noreferrer" className="cv-media-link">
+            {r.media.some((m) => m.kind === 'video') ? 'Play it on the site' : 'Open the post'}
+          </a>
         </div>
       )}
       {r.kind === 'video' && (
