@@ -55,11 +55,15 @@ export function useMentions(projectId: string) {
   return loader;
 }
 
+// One empty list while loading: a new one on every render would change the suggestions, and the
+// thread panel set from them, on every render.
+const NO_TASKS: Task[] = [];
+
 export function useOpenTasks(projectId: string) {
   const loader = useProjectLoader<Task[]>(projectId, async () => parseTasks(await api.tasks(projectId)), eventFilters.tasks);
   const tasks = loader.data;
   const keys = useMemo<TaskKey[]>(() => (tasks ?? []).filter((t) => t.state !== 'completed' && t.state !== 'cancelled').map((t) => ({ key: t.key, title: t.title })), [tasks]);
-  return { tasks: tasks ?? [], keys, reload: loader.reload };
+  return { tasks: tasks ?? NO_TASKS, keys, reload: loader.reload };
 }
 
 /** Bots and the reader's agents: read once per view; a failure leaves them out of the suggestions. */
