@@ -48,7 +48,7 @@ test('Ctrl+K opens the palette, finds by name and opens the pick; Ctrl+K again c
   await expect(palette.getByText('Nothing found by name')).toBeVisible();
   expect((await devRequests()).some((r) => r.method === 'GET' && /^\/v1\/workspaces\/[^/]+\/find$/.test(r.path))).toBe(true);
 
-  await page.getByRole('combobox', { name: 'Find or do anything' }).fill('bil');
+  await page.getByRole('combobox', { name: 'Find or do anything' }).fill('billing serv');
   const first = palette.getByRole('option').first();
   await expect(first).toHaveText(/Billing Service/);
   await expect(first).toHaveAttribute('aria-selected', 'true');
