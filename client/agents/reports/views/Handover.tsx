@@ -41,9 +41,9 @@ async function readHandover(projectId: string, taskNumber: number): Promise<Read
   return {
     report,
     decisions: listOf(decisions, 'decisions')
-      .filter((d) => d.task_number === taskNumber)
+      .filter((d) => (d.task as { number?: unknown } | null | undefined)?.number === taskNumber)
       .map((d) => String(d.text ?? '')),
-    memory: { waiting: mine.filter((m) => m.state === 'waiting').length, kept: mine.filter((m) => m.state === 'kept').length },
+    memory: { waiting: mine.filter((m) => m.state === 'suggested').length, kept: mine.filter((m) => m.state === 'accepted').length },
   };
 }
 
