@@ -1,14 +1,9 @@
 // The session page in Chromium with 50,000 events: first render, one more event, memory, and how
 // late a 10 ms timer runs while events stream at 200 per second. The same figures for a naive
 // page (fold everything again per event, draw every item) are the baseline of the same run.
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from '@playwright/test';
-import react from '@vitejs/plugin-react';
-import { build } from 'vite';
+import { openPageBench } from '../support/page-bench.ts';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const TOTAL = 50_000;
@@ -16,33 +11,7 @@ const MORE = 200;
 const RATE = 200;
 const SECONDS = 5;
 
-const out = mkdtempSync(path.join(tmpdir(), 'dovrel-bench-page-'));
-await build({
-  configFile: false,
-  logLevel: 'warn',
-  root: path.join(here, 'page'),
-  plugins: [react()],
-  define: { __DOVREL_PUBLIC_SERVER__: '""' },
-  build: { outDir: out, emptyOutDir: true, minify: true },
-});
-
-const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
-const server = createServer((req, res) => {
-  const file = path.join(out, decodeURIComponent((req.url ?? '/').split('?')[0]) === '/' ? 'index.html' : decodeURIComponent(req.url!.split('?')[0]));
-  if (!file.startsWith(out) || !existsSync(file)) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
-});
-await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-const address = server.address();
-const url = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/`;
-
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--enable-precise-memory-info'],
-});
+const { url, browser, close } = await openPageBench(path.join(here, 'page'), 'page', ['--enable-precise-memory-info']);
 
 interface Figures {
   first: number;
@@ -100,7 +69,5 @@ try {
   console.log(`ratio, one more event, naive / incremental: ${f(naive.moreMean / inc.moreMean, 0)}x; first render: ${f(naive.first / inc.first, 1)}x`);
   console.log(`goals: first render under 1 s: ${inc.first < 1000 ? 'met' : 'missed'}; one more event under 2 ms (p99): ${inc.moreP99 < 2 ? 'met' : 'missed'}`);
 } finally {
-  await browser.close();
-  server.close();
-  rmSync(out, { recursive: true, force: true });
+  await close();
 }

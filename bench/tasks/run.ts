@@ -1,47 +1,17 @@
 // The Tasks page with 5,000 tasks in Chromium: first render of the board and of the list, and one
 // task event applied, for the page's own views and for a naive page measured in the same run.
-import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
+import { loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from '@playwright/test';
-import react from '@vitejs/plugin-react';
-import { build } from 'vite';
+import { median, openPageBench, p95 } from '../support/page-bench.ts';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const TOTAL = 5_000;
 const ROUNDS = 5;
 const EVENTS = 40;
 
-const out = mkdtempSync(path.join(tmpdir(), 'dovrel-bench-tasks-'));
-await build({
-  configFile: false,
-  logLevel: 'warn',
-  root: path.join(here, 'page'),
-  plugins: [react()],
-  define: { __DOVREL_PUBLIC_SERVER__: '""' },
-  build: { outDir: out, emptyOutDir: true, minify: true },
-});
+const { url, browser, close } = await openPageBench(path.join(here, 'page'), 'tasks');
 
-const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
-const server = createServer((req, res) => {
-  const wanted = decodeURIComponent((req.url ?? '/').split('?')[0]);
-  const file = path.join(out, wanted === '/' ? 'index.html' : wanted);
-  if (!file.startsWith(out) || !existsSync(file)) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
-});
-await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-const address = server.address();
-const url = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/`;
-
-const browser = await chromium.launch({ executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
-
-const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const p95 = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.95))];
 
 interface Figures {
   first: number;
@@ -94,7 +64,5 @@ try {
     `goals: first render under 500 ms: board ${board.first < 500 ? 'met' : 'missed'}, list ${list.first < 500 ? 'met' : 'missed'}; one event under 5 ms: board ${board.eventMedian < 5 ? 'met' : 'missed'}, list ${list.eventMedian < 5 ? 'met' : 'missed'}`,
   );
 } finally {
-  await browser.close();
-  server.close();
-  rmSync(out, { recursive: true, force: true });
+  await close();
 }

@@ -1,21 +1,12 @@
 // The Canvas in Chromium: a page served on 127.0.0.1 is added from its link with a copy kept, shown
 // to the team, filed under a task, commented on, made a task and sent to Context as a memory line
 // that is accepted there.
-import { mkdirSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { expect, test, type Page } from '@playwright/test';
 import { api, signUp } from './support/devserver.ts';
+import { inBothLooks } from './support/account.ts';
 
-const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/canvas';
-
-async function shoot(page: Page, name: string) {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const look of ['dusk', 'frost']) {
-    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
-    await page.screenshot({ path: `${SHOTS}/${name}-${look}.png` });
-  }
-}
 
 let site: Server;
 let pageUrl: string;
@@ -89,7 +80,7 @@ test('a page on this machine is added, shown, filed, commented on and sent to Co
   await page.getByRole('tab', { name: 'Activity' }).click();
   await expect(page.getByText('You filed Roasting guide under ROA-1')).toBeVisible();
   await expect(page.getByText('You commented on Roasting guide')).toBeVisible();
-  await shoot(page, 'canvas-board');
+  await inBothLooks(page, 'canvas-board');
 
   // A task made from it keeps its words and takes the reference with it.
   await page.getByRole('tab', { name: 'Reference' }).last().click();

@@ -1,19 +1,10 @@
 // The demo's direct conversations as Robin sees them: unread from Maya with a picture and a task card,
 // grouped messages, the "new" divider, and the session card Tomás sent.
-import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { api } from './support/devserver.ts';
 import { DEMO, demoToken, signedIn } from './support/frame.ts';
+import { inBothLooks } from './support/account.ts';
 
-const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/direct';
-
-async function shoot(page: Page, name: string) {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const look of ['dusk', 'frost']) {
-    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
-    await page.screenshot({ path: `${SHOTS}/${name}-${look}.png` });
-  }
-}
 
 test('the demo conversations show what is new, grouped messages, pictures and cards', async ({ page }) => {
   const token = await demoToken();
@@ -32,21 +23,21 @@ test('the demo conversations show what is new, grouped messages, pictures and ca
   await expect(page.getByRole('separator').filter({ hasText: '2 new' })).toBeVisible();
   await expect(page.getByRole('button', { name: 'Open checkout-drop-off.png' }).locator('img')).toBeVisible();
   await expect(page.getByRole('button', { name: /STO-2 .* made it from this message/ })).toBeVisible();
-  await shoot(page, 'demo-maya');
+  await inBothLooks(page, 'demo-maya');
   await page.getByRole('button', { name: 'Add files, a task, a thread or a session' }).click();
   const add = page.getByRole('dialog', { name: 'Add files, a task, a thread or a session' });
   await expect(add.getByRole('group', { name: 'A task' })).toBeVisible();
   await add.getByRole('textbox', { name: 'Find what to add' }).fill('zzz-nothing');
   await expect(add.getByText('Nothing to add matches “zzz-nothing”')).toBeVisible();
   await add.getByRole('textbox', { name: 'Find what to add' }).fill('checkout');
-  await shoot(page, 'demo-add-menu');
+  await inBothLooks(page, 'demo-add-menu');
   await add.getByRole('group', { name: 'A task' }).getByRole('menuitem').first().click();
   await expect(page.getByRole('list', { name: 'Attachments' })).toContainText('checkout');
   const head = page.locator('header.dm-head');
   await head.getByRole('button', { name: 'Mute this conversation' }).click();
   const mute = page.getByRole('dialog', { name: "Maya's messages" });
   await expect(mute.getByRole('menuitemradio', { name: 'Count every message' })).toHaveAttribute('aria-checked', 'true');
-  await shoot(page, 'demo-mute');
+  await inBothLooks(page, 'demo-mute');
   await mute.getByRole('menuitemradio', { name: 'Mute for an hour' }).click();
   await expect(head.getByRole('button', { name: /^Muted until \d+:\d\d [AP]M$/ })).toBeVisible();
   await head.getByRole('button', { name: /^Muted until/ }).click();
@@ -55,5 +46,5 @@ test('the demo conversations show what is new, grouped messages, pictures and ca
   await page.getByRole('navigation', { name: 'Conversations' }).getByRole('button', { name: /Tomás Ferreira/ }).click();
   await expect(page.getByRole('heading', { name: 'Tomás Ferreira' })).toBeVisible();
   await expect(page.getByRole('button', { name: /Tomás with/ })).toBeVisible();
-  await shoot(page, 'demo-tomas');
+  await inBothLooks(page, 'demo-tomas');
 });

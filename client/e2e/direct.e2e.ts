@@ -1,37 +1,17 @@
 // Direct conversations in Chromium, two people in two browser contexts: one types (the other sees it)
 // and sends a picture that arrives live; a conversation marked unread stays unread until its reader
 // writes.
-import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { demoPicture } from '../../devserver/src/store/seed-direct.ts';
 import { api, signUp } from './support/devserver.ts';
+import { inBothLooks } from './support/account.ts';
+import { openWithToken as open, newPerson } from './support/people.ts';
 
-const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/direct';
 const PICTURE = { name: 'app-256.png', mimeType: 'image/png', buffer: Buffer.from(demoPicture(256, 256)) };
 
-async function shoot(page: Page, name: string) {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const look of ['dusk', 'frost']) {
-    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
-    await page.screenshot({ path: `${SHOTS}/${name}-${look}.png` });
-  }
-}
-
-async function person(name: string, workspace?: string) {
-  const email = `dm-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 7)}@dovrel.test`;
-  const account = await signUp({ email, password: 'a long enough password 7', display_name: name, workspace_name: workspace ?? `${name} alone` });
-  const me = await api<{ user: { id: string } }>('GET', '/v1/me', { token: account.token });
-  return { ...account, email, id: me.user.id };
-}
-
-async function open(page: Page, token: string, address: string) {
-  await page.addInitScript((t) => localStorage.setItem('dovrel.token', t), token);
-  await page.goto(address);
-}
-
 async function pair() {
-  const ada = await person('Ada Quill', 'Quill and Fenn');
-  const ben = await person('Ben Fenn');
+  const ada = await newPerson('Ada Quill', 'Quill and Fenn');
+  const ben = await newPerson('Ben Fenn');
   await api('POST', `/v1/workspaces/${ada.workspaceId}/members`, { token: ada.token, body: { email: ben.email, role: 'member', project_id: null } });
   await api('POST', `/v1/workspaces/${ada.workspaceId}/projects`, {
     token: ada.token,
@@ -42,8 +22,8 @@ async function pair() {
 
 test('a direct message with a picture arrives live with typing shown; marked unread stays unread', async ({ browser }) => {
   test.setTimeout(120_000);
-  const ada = await person('Ada Quill', 'Quill and Fenn');
-  const ben = await person('Ben Fenn');
+  const ada = await newPerson('Ada Quill', 'Quill and Fenn');
+  const ben = await newPerson('Ben Fenn');
   await api('POST', `/v1/workspaces/${ada.workspaceId}/members`, { token: ada.token, body: { email: ben.email, role: 'member', project_id: null } });
   await api('POST', `/v1/workspaces/${ada.workspaceId}/projects`, {
     token: ada.token,
@@ -78,13 +58,13 @@ test('a direct message with a picture arrives live with typing shown; marked unr
   await expect(thumb.locator('img')).toBeVisible();
   await expect.poll(() => thumb.locator('img').evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(256);
   await expect(adaPage.getByText('Ben is typing')).toBeHidden();
-  await shoot(adaPage, 'conversation');
+  await inBothLooks(adaPage, 'conversation');
 
   await thumb.click();
   const viewer = adaPage.getByRole('dialog', { name: '1 picture in this conversation' });
   await expect(viewer).toBeVisible();
   await expect(viewer.getByText('256 by 256')).toBeVisible();
-  await shoot(adaPage, 'picture-viewer');
+  await inBothLooks(adaPage, 'picture-viewer');
   await adaPage.keyboard.press('Escape');
   await expect(viewer).toBeHidden();
 
@@ -105,7 +85,7 @@ test('a direct message with a picture arrives live with typing shown; marked unr
   await expect(feed.getByText('And a second one')).toBeVisible();
   await expect(row.getByLabel('2 unread')).toBeVisible();
   expect(await unreadOf()).toBe(2);
-  await shoot(adaPage, 'marked-unread');
+  await inBothLooks(adaPage, 'marked-unread');
 
   // Writing reads it again.
   const adaBox = adaPage.getByRole('textbox', { name: 'Message Ben' });
@@ -175,5 +155,5 @@ test('a message is answered with a quote and a reaction, made a task and started
   await start.getByRole('button', { name: 'Start thread' }).click();
   await expect(adaPage.getByText('In Lantern, where everyone in the project can read it')).toBeVisible();
   await expect(benPage.getByRole('button', { name: /Fix the login page.*Ada started it from this message/ })).toBeVisible();
-  await shoot(adaPage, 'cards');
+  await inBothLooks(adaPage, 'cards');
 });

@@ -1,21 +1,12 @@
 // Asking one's own agent in a Discuss thread: it is picked from "Your agents", shows as answering
 // while the person's real runner reads the shared repository, and its answer lands in the thread.
-import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { callAs, makeAccount, makeProject } from './support/account.ts';
 import { startRunner, type TestRunner } from './support/runner.ts';
 import { signedIn } from './support/frame.ts';
 import { serverUrl } from './support/server.ts';
+import { inBothLooks } from './support/account.ts';
 
-const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/discuss-agent';
-
-async function shoot(page: Page, name: string) {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const look of ['dusk', 'frost']) {
-    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
-    await page.screenshot({ path: `${SHOTS}/${name}-${look}.png` });
-  }
-}
 
 let runner: TestRunner | null = null;
 test.afterEach(async () => {
@@ -42,11 +33,11 @@ test('an agent asked in a thread answers there, shown as answering while it work
   await box.press('Enter');
 
   await expect(page.getByText('Claude Code is answering')).toBeVisible();
-  await shoot(page, 'answering');
+  await inBothLooks(page, 'answering');
   // The answer comes from a real search of the shared repository.
   await expect(page.getByText(/I looked in storefront for “checkout”\. It comes up in/)).toBeVisible({ timeout: 15_000 });
   await expect(page.getByText('Claude Code is answering')).toBeHidden();
-  await shoot(page, 'answered');
+  await inBothLooks(page, 'answered');
 
   const detail = await callAs<{ messages: { agent: string | null; author: { display_name: string } | null; reply_to: { body: string | null } | null }[] }>(
     account,

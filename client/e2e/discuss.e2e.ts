@@ -1,36 +1,16 @@
 // Discuss in Chromium, two people in two browser contexts: one starts a thread that mentions the
 // other, who sees the mention arrive (and the inbox count rise), answers it from the mentions view (which marks it done), and
 // the writer sees the reply and resolves the thread.
-import { mkdirSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { api, signUp } from './support/devserver.ts';
+import { inBothLooks } from './support/account.ts';
+import { openWithToken as open, newPerson } from './support/people.ts';
 
-const SHOTS = process.env.DOVREL_SHOTS ?? 'test-results/discuss';
-
-async function shoot(page: Page, name: string) {
-  mkdirSync(SHOTS, { recursive: true });
-  for (const look of ['dusk', 'frost']) {
-    await page.evaluate((l) => document.documentElement.setAttribute('data-look', l), look);
-    await page.screenshot({ path: `${SHOTS}/${name}-${look}.png` });
-  }
-}
-
-async function person(name: string, workspace?: string) {
-  const email = `dc-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 7)}@dovrel.test`;
-  const account = await signUp({ email, password: 'a long enough password 7', display_name: name, workspace_name: workspace ?? `${name} alone` });
-  const me = await api<{ user: { id: string } }>('GET', '/v1/me', { token: account.token });
-  return { ...account, email, id: me.user.id };
-}
-
-async function open(page: Page, token: string, address: string) {
-  await page.addInitScript((t) => localStorage.setItem('dovrel.token', t), token);
-  await page.goto(address);
-}
 
 test('a mention in a new thread reaches the person mentioned, whose reply marks it done', async ({ browser }) => {
   test.setTimeout(120_000);
-  const ada = await person('Ada Quill', 'Quill and Fenn');
-  const ben = await person('Ben Fenn');
+  const ada = await newPerson('Ada Quill', 'Quill and Fenn');
+  const ben = await newPerson('Ben Fenn');
   await api('POST', `/v1/workspaces/${ada.workspaceId}/members`, { token: ada.token, body: { email: ben.email, role: 'member', project_id: null } });
   await api('POST', `/v1/workspaces/${ada.workspaceId}/projects`, {
     token: ada.token,
@@ -66,7 +46,7 @@ test('a mention in a new thread reaches the person mentioned, whose reply marks 
   // The inbox counts it too.
   await expect(benPage.locator('.rail-badge')).toHaveText('1');
   await expect(benPage.locator('.dmsg.marked')).toContainText('check the lamp colours?');
-  await shoot(benPage, 'mention');
+  await inBothLooks(benPage, 'mention');
 
   // Ben replies from the mentions view; the reply marks it done and it leaves his list.
   const reply = benPage.getByRole('textbox', { name: 'Reply in this thread' });
@@ -85,5 +65,5 @@ test('a mention in a new thread reaches the person mentioned, whose reply marks 
   await expect(panel.getByText('Resolved')).toBeVisible();
   await expect(panel.getByRole('textbox', { name: 'Reply. The thread stays resolved until someone reopens it.' })).toBeVisible();
   await expect(row.getByText('Resolved')).toBeVisible();
-  await shoot(adaPage, 'thread');
+  await inBothLooks(adaPage, 'thread');
 });
