@@ -39,14 +39,14 @@ export interface BodyLimit {
 export const ANY_BODY: BodyLimit = { max: 1024 * 1024, refusal: 'The request is too large.' };
 
 /**
- * The body as text, read only up to its limit: a declared length over it is refused before any of
- * it is read, and a body that runs past it is refused as soon as it does, the rest left unread.
+ * The body's bytes, read only up to `max`: null for a declared length over it (before any of it is
+ * read) and for a body that runs past it (as soon as it does, the rest left unread).
  */
-export async function readText(c: Context, limit: BodyLimit = ANY_BODY): Promise<string> {
+export async function readBytesUpTo(c: Context, max: number): Promise<Uint8Array | null> {
   const declared = c.req.header('Content-Length');
-  if (declared !== undefined && /^\d+$/.test(declared.trim()) && Number(declared) > limit.max) throw badRequest(limit.refusal);
+  if (declared !== undefined && /^\d+$/.test(declared.trim()) && Number(declared) > max) return null;
   const body = c.req.raw.body;
-  if (!body) return '';
+  if (!body) return new Uint8Array();
   const reader = body.getReader();
   const chunks: Uint8Array[] = [];
   let size = 0;
@@ -54,14 +54,21 @@ export async function readText(c: Context, limit: BodyLimit = ANY_BODY): Promise
     const { done, value } = await reader.read();
     if (done) break;
     size += value.byteLength;
-    if (size > limit.max) {
+    if (size > max) {
       // The server drains or drops what the client still sends once the answer has gone.
       reader.releaseLock();
-      throw badRequest(limit.refusal);
+      return null;
     }
     chunks.push(value);
   }
-  return new TextDecoder().decode(Buffer.concat(chunks));
+  return new Uint8Array(Buffer.concat(chunks));
+}
+
+/** The body as text, read only up to its limit (see readBytesUpTo); refused past it. */
+export async function readText(c: Context, limit: BodyLimit = ANY_BODY): Promise<string> {
+  const bytes = await readBytesUpTo(c, limit.max);
+  if (bytes === null) throw badRequest(limit.refusal);
+  return new TextDecoder().decode(bytes);
 }
 
 /** The JSON body checked against its shape; a refusal here leaves everything as it was. */

@@ -5,30 +5,10 @@ import type { Context } from 'hono';
 import { Hono } from 'hono';
 import { receiveDelivery, refuseOversized, type DeliveryAnswer } from '../store/hook-deliveries.ts';
 import { hookAtPath } from '../store/hooks.ts';
-import type { ApiContext } from './context.ts';
+import { readBytesUpTo, type ApiContext } from './context.ts';
 
 /** The most a delivery may hold. */
 export const DELIVERY_LIMIT = 1024 * 1024;
-
-/** The body's bytes, or null as soon as it runs past the limit (the rest is left unread). */
-async function readBytes(c: Context, limit: number): Promise<Uint8Array | null> {
-  const body = c.req.raw.body;
-  if (!body) return new Uint8Array();
-  const reader = body.getReader();
-  const chunks: Uint8Array[] = [];
-  let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    size += value.byteLength;
-    if (size > limit) {
-      void reader.cancel().catch(() => {});
-      return null;
-    }
-    chunks.push(value);
-  }
-  return Buffer.concat(chunks);
-}
 
 function answer(c: Context, result: DeliveryAnswer): Response {
   const body = result.status === 200 ? { ok: true, started: result.started ?? [] } : { error: { code: result.code, message: result.message } };
@@ -42,11 +22,7 @@ export function hookDeliveryRoutes(ctx: ApiContext, limit = DELIVERY_LIMIT): Hon
     const target = hookAtPath(store, c.req.param('kind'), c.req.param('pathId'));
     if (!target) return c.json({ error: { code: 'not_found', message: 'There is no webhook at this address.' } }, 404);
     const header = (name: string) => c.req.header(name);
-    const declared = c.req.header('Content-Length');
-    if (declared !== undefined && /^\d+$/.test(declared.trim()) && Number(declared) > limit) {
-      return answer(c, refuseOversized(store, target, { header }, limit));
-    }
-    const body = await readBytes(c, limit);
+    const body = await readBytesUpTo(c, limit);
     if (body === null) return answer(c, refuseOversized(store, target, { header }, limit));
     // The hook may have been set up again while the body came: the address read first still decides.
     const still = hookAtPath(store, target.kind, c.req.param('pathId'));

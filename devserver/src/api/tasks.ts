@@ -20,7 +20,7 @@ import {
   writableProject,
   type ActionName,
 } from '../store/tasks.ts';
-import { noContent, readBody, signedIn, type ApiContext } from './context.ts';
+import { noContent, readBody, readBytesUpTo, signedIn, type ApiContext } from './context.ts';
 
 const ID = text({ min: 1, max: 100 });
 const numbers = list(int({ min: 1 }), { max: 500 });
@@ -77,24 +77,9 @@ export function taskNumber(c: Context): number {
 
 /** The bytes of a body, read only up to the limit: more is refused as soon as it shows. */
 export async function readBytes(c: Context, max: number, refusal: string): Promise<Uint8Array> {
-  const declared = c.req.header('Content-Length');
-  if (declared !== undefined && /^\d+$/.test(declared.trim()) && Number(declared) > max) throw new ApiError(413, 'too_large', refusal);
-  const body = c.req.raw.body;
-  if (!body) return new Uint8Array();
-  const reader = body.getReader();
-  const chunks: Uint8Array[] = [];
-  let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    size += value.byteLength;
-    if (size > max) {
-      reader.releaseLock();
-      throw new ApiError(413, 'too_large', refusal);
-    }
-    chunks.push(value);
-  }
-  return new Uint8Array(Buffer.concat(chunks));
+  const bytes = await readBytesUpTo(c, max);
+  if (bytes === null) throw new ApiError(413, 'too_large', refusal);
+  return bytes;
 }
 
 /** A stored file as a download: never run or shown as a page on this server's origin. */
