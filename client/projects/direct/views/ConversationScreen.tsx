@@ -1,13 +1,9 @@
 // A direct conversation under People: the list of conversations, the feed with its box, and the
 // About panel. Everything shown is what the server answered; the conversations stream says when to
 // read again, who is here and who is typing.
-import { MoreHorizontal, PanelRight, Search } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { api } from '../../../core/api/catalogue.ts';
 import { useNow } from '../../../core/clock/use-now.ts';
-import { firstName } from '../../../core/format/index.ts';
 import { useFrame } from '../../../core/frame/frame-context.ts';
-import { onTaskMade, openNewTask } from '../../../core/frame/new-task-event.ts';
 import type { PlaceProps } from '../../../core/frame/place-registry.ts';
 import { FrameState, PlaceView } from '../../../core/frame/PlaceView.tsx';
 import { DM_ABOUT_HIDDEN_KEY } from '../../../core/prefs/keys.ts';
@@ -16,41 +12,28 @@ import { navigate, queryParam } from '../../../core/routes/navigate.ts';
 import { routes } from '../../../core/routes/builders.ts';
 import { useConversations } from '../../../core/streams/use-conversations.ts';
 import { ErrorBoundary } from '../../../core/ui/ErrorBoundary.tsx';
-import { Menu } from '../../../core/ui/Menu.tsx';
-import { notice } from '../../../core/ui/notice.ts';
-import { ActionMenu, EmojiPicker, reactionOn, type MessageAction } from '../../messages/index.ts';
+import { ActionMenu, EmojiPicker } from '../../messages/index.ts';
 import { parseConversationList, reconcileConversations, type ConversationItem } from '../model/conversation-list.ts';
 import { feedRows, picturesOf } from '../model/feed.ts';
-import { conversationLink } from '../model/links.ts';
 import type { DirectMessage } from '../model/messages.ts';
-import { refusal } from '../model/refusal.ts';
-import { taskFromMessage, typingLine } from '../model/words.ts';
+import { typingLine } from '../model/words.ts';
 import { AboutPanel } from './AboutPanel.tsx';
 import { Box, type BoxHandle } from './Box.tsx';
+import { ConversationHead } from './ConversationHead.tsx';
 import { ConversationList } from './ConversationList.tsx';
-import { Face } from './Face.tsx';
-import { Feed, type FeedHandle } from './Feed.tsx';
+import { ConversationMenu } from './ConversationMenu.tsx';
+import type { FeedHandle } from './Feed.tsx';
+import { FeedHost } from './FeedHost.tsx';
 import type { MessageHandlers } from './MessageItem.tsx';
-import { MuteBell } from './MuteBell.tsx';
 import { PictureViewer } from './PictureViewer.tsx';
 import { StartThreadDialog } from './StartThreadDialog.tsx';
 import { useConversation } from './use-conversation.ts';
+import { useFeedKeys } from './use-feed-keys.ts';
+import { useMessageActs } from './use-message-acts.ts';
 import { useOpened } from './use-opened.ts';
 import '../../../assets/styles/direct.css';
 
 const MENU_FOOTER = 'R and E work on the message under the pointer, or the one picked with ↑ in an empty box.';
-
-const inTextField = (el: EventTarget | null): boolean =>
-  el instanceof HTMLElement && (el.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(el.tagName) || !!el.closest('[role="menu"], [role="dialog"], .pop'));
-
-async function copy(text: string, title: string, detail: string): Promise<void> {
-  try {
-    await navigator.clipboard.writeText(text);
-    notice({ title, detail });
-  } catch {
-    notice({ tone: 'red', title: 'That did not go through' });
-  }
-}
 
 export function ConversationScreen({ workspace, project, view }: PlaceProps) {
   const frame = useFrame();
@@ -127,44 +110,7 @@ export function ConversationScreen({ workspace, project, view }: PlaceProps) {
     });
   }, []);
 
-  const react = useCallback(
-    (m: DirectMessage, emojiChar: string) => {
-      if (!id) return;
-      api.reactDirect(id, m.id, emojiChar, reactionOn(m.reactions, emojiChar, readerId)).then(
-        () => void state.reload(),
-        (e: unknown) => notice({ tone: 'red', title: refusal(e, 'That reaction did not go through.') }),
-      );
-    },
-    [id, readerId, state],
-  );
-
-  const makeTask = useCallback(
-    (m: DirectMessage) => {
-      if (!id || !project) return;
-      const token = `dm:${id}:${m.id}:${Date.now()}`;
-      const stop = onTaskMade(token, (taskId) => {
-        stop();
-        api.madeFrom(id, m.id, { kind: 'task', id: taskId }).then(
-          () => void state.reload(),
-          () => notice({ tone: 'red', title: 'The task was made, but this conversation could not show it.' }),
-        );
-      });
-      const { title, description } = taskFromMessage(m.body);
-      openNewTask({ projectId: project.id, title, description, madeFor: token });
-    },
-    [id, project, state],
-  );
-
-  const remove = useCallback(
-    (m: DirectMessage) => {
-      if (!id) return;
-      api.deleteDirect(id, m.id).then(
-        () => void state.reload(),
-        (e: unknown) => notice({ tone: 'red', title: refusal(e, 'That message could not be deleted.') }),
-      );
-    },
-    [id, state],
-  );
+  const { react, makeTask, messageActions } = useMessageActs({ id, readerId, project, slug: workspace.slug, state, box, onEmoji: setEmoji, onThread: setThreadFrom });
 
   const handlers: MessageHandlers = useMemo(
     () => ({
@@ -182,67 +128,7 @@ export function ConversationScreen({ workspace, project, view }: PlaceProps) {
     [react, makeTask, goTo],
   );
 
-  const messageActions = (m: DirectMessage, anchor: HTMLElement): MessageAction[][] => {
-    const own = m.author?.id === readerId;
-    const link = id && project ? `${location.origin}${conversationLink(workspace.slug, project.key, id, m.id)}` : '';
-    const first: MessageAction[] = [
-      { id: 'reply', label: 'Reply', keyHint: 'R', run: () => box.current?.reply(m) },
-      { id: 'react', label: 'Add a reaction', run: () => setEmoji({ m, anchor }) },
-    ];
-    if (own) first.push({ id: 'edit', label: 'Edit', keyHint: 'E', run: () => box.current?.edit(m) });
-    if (m.body) first.push({ id: 'copy', label: 'Copy text', run: () => void copy(m.body, 'Copied', "The message's text is on the clipboard") });
-    first.push({ id: 'link', label: 'Copy link', run: () => void copy(link, 'Copied', 'A link to the message is on the clipboard') });
-    const second: MessageAction[] = project
-      ? [
-          { id: 'task', label: 'Make a task', run: () => makeTask(m) },
-          { id: 'thread', label: 'Start a thread from this', tip: `Starts it in ${project.name}, where everyone in the project can read it`, run: () => setThreadFrom(m) },
-        ]
-      : [];
-    return [first, second, own ? [{ id: 'delete', label: 'Delete', danger: true, run: () => remove(m) }] : []];
-  };
-
-  // Keys: R and E on the message under the pointer or the picked one; with one picked, Up and Down
-  // move, Escape goes back to the box; Ctrl or Cmd with "." shows or hides About.
-  const pickedRef = useRef(picked);
-  pickedRef.current = picked;
-  useEffect(() => {
-    const key = (e: KeyboardEvent) => {
-      if ((e.ctrlKey || e.metaKey) && e.key === '.') {
-        e.preventDefault();
-        setAbout(!aboutHidden);
-        return;
-      }
-      if (e.ctrlKey || e.metaKey || e.altKey || inTextField(e.target)) return;
-      const pickedNow = pickedRef.current ? shown.find((m) => m.id === pickedRef.current) : undefined;
-      const target = pickedNow ?? hovered.current;
-      const k = e.key.toLowerCase();
-      if (k === 'r' && target) {
-        e.preventDefault();
-        setPicked(null);
-        box.current?.reply(target);
-      } else if (k === 'e' && target && target.author?.id === readerId) {
-        e.preventDefault();
-        setPicked(null);
-        box.current?.edit(target);
-      } else if (pickedNow && (e.key === 'ArrowUp' || e.key === 'ArrowDown')) {
-        e.preventDefault();
-        const at = shown.indexOf(pickedNow) + (e.key === 'ArrowUp' ? -1 : 1);
-        if (at >= shown.length) {
-          setPicked(null);
-          box.current?.focus();
-        } else if (at >= 0) {
-          setPicked(shown[at].id);
-          feed.current?.toMessage(shown[at].id);
-        }
-      } else if (pickedNow && e.key === 'Escape') {
-        e.preventDefault();
-        setPicked(null);
-        box.current?.focus();
-      }
-    };
-    window.addEventListener('keydown', key);
-    return () => window.removeEventListener('keydown', key);
-  }, [shown, readerId, aboutHidden, setAbout]);
+  useFeedKeys({ shown, readerId, picked, setPicked, hovered, box, feed, aboutHidden, setAbout });
 
   const pickLast = (): boolean => {
     const mine = [...shown].reverse().find((m) => m.author?.id === readerId) ?? shown.at(-1);
@@ -277,68 +163,37 @@ export function ConversationScreen({ workspace, project, view }: PlaceProps) {
     <section className="view dm" aria-label={`Messages with ${otherName}`}>
       <ConversationList conversations={list} openId={id} now={now} present={(u) => conv.isPresent(u)} onOpen={openItem} />
       <div className="dm-main">
-        <header className="dm-head">
-          <Face name={otherName} />
-          <div className="dm-head-who">
-            <h1>{otherName}</h1>
-            <span className={presence ? 'dm-here' : 'muted'}>{presence ? 'here now' : 'away'}</span>
-          </div>
-          <label className="dm-search">
-            <Search size={14} aria-hidden />
-            <input
-              className="inp"
-              type="search"
-              placeholder="Search this conversation"
-              aria-label="Search this conversation"
-              value={search}
-              onChange={(e) => setSearch(e.target.value)}
-              onKeyDown={(e) => {
-                if (e.key === 'Escape') {
-                  e.preventDefault();
-                  setSearch('');
-                }
-              }}
-            />
-          </label>
-          <MuteBell conversationId={id} name={otherName} muted={item?.muted ?? detail?.muted ?? null} now={now} onChanged={() => void conv.reload()} />
-          <button type="button" className={aboutHidden ? 'icon-btn' : 'icon-btn on'} title={aboutHidden ? 'Show About' : 'Hide About'} aria-label={aboutHidden ? 'Show About' : 'Hide About'} onClick={() => setAbout(!aboutHidden)}>
-            <PanelRight size={16} aria-hidden />
-          </button>
-          <button type="button" className="icon-btn" aria-label="Conversation menu" onClick={(e) => setConvMenu(e.currentTarget)}>
-            <MoreHorizontal size={16} aria-hidden />
-          </button>
-        </header>
-        <div className="dm-feed" ref={feedBox} tabIndex={-1} aria-label="Messages">
-          {!detail ? (
-            failure ? null : <p className="muted dm-feed-note">Loading the conversation</p>
-          ) : rows.length === 0 ? (
-            <p className="muted dm-feed-note">
-              {search.trim() ? `No message matches “${search.trim()}”` : `This is the start of your messages with ${otherName}. Only the two of you can read them.`}
-            </p>
-          ) : (
-            <ErrorBoundary resetKey={id} fallback={() => <p className="err dm-feed-note">{'This conversation could not be read.'}</p>}>
-              <Feed ref={feed} rows={rows} readerId={readerId} conversationId={detail.id} slug={workspace.slug} now={now} pickedId={picked} litId={lit} handlers={handlers} />
-            </ErrorBoundary>
-          )}
-        </div>
-        <div className="dm-typing muted" aria-live="polite">
-          {typingText}
-        </div>
-        {failure && (
-          <div className="dm-failure" role="alert">
-            <strong>{failure.title}</strong>
-            {'detail' in failure && failure.detail && <span className="muted">{failure.detail}</span>}
-          </div>
-        )}
-        {pickedMessage && (
-          <div className="dm-picked muted">
-            <span>{pickedMessage.author?.id === readerId ? 'Your message is picked.' : `${firstName(pickedMessage.author?.display_name) || 'Someone'}'s message is picked.`}</span>
-            <span>↑ ↓ move</span>
-            <span>R reply</span>
-            {pickedMessage.author?.id === readerId && <span>E edit</span>}
-            <span>Esc back to the box</span>
-          </div>
-        )}
+        <ConversationHead
+          otherName={otherName}
+          presence={presence}
+          search={search}
+          onSearch={setSearch}
+          conversationId={id}
+          muted={item?.muted ?? detail?.muted ?? null}
+          now={now}
+          onMuted={() => void conv.reload()}
+          aboutHidden={aboutHidden}
+          onAbout={setAbout}
+          onMenu={setConvMenu}
+        />
+        <FeedHost
+          feedBox={feedBox}
+          feed={feed}
+          conversationId={detail ? detail.id : null}
+          resetKey={id}
+          failure={failure}
+          rows={rows}
+          search={search}
+          otherName={otherName}
+          readerId={readerId}
+          slug={workspace.slug}
+          now={now}
+          picked={picked}
+          lit={lit}
+          handlers={handlers}
+          typingText={typingText}
+          pickedMessage={pickedMessage}
+        />
         <Box
           ref={box}
           conversationId={detail ? detail.id : null}
@@ -387,29 +242,16 @@ export function ConversationScreen({ workspace, project, view }: PlaceProps) {
         />
       )}
       {convMenu && (
-        <Menu
+        <ConversationMenu
           anchor={convMenu}
-          label="Conversation"
+          conversationId={id}
+          slug={workspace.slug}
+          projectKey={project.key}
+          fileCount={fileCount}
+          aboutHidden={aboutHidden}
+          onAbout={setAbout}
+          markUnread={state.markUnread}
           onClose={() => setConvMenu(null)}
-          entries={[
-            { label: aboutHidden ? 'Show About' : 'Hide About', run: () => setAbout(!aboutHidden) },
-            {
-              label: 'Files and pictures',
-              note: String(fileCount),
-              run: () => {
-                setAbout(false);
-                requestAnimationFrame(() => document.getElementById('dm-came-out')?.scrollIntoView({ block: 'start' }));
-              },
-            },
-            {
-              label: 'Mark as unread',
-              run: () => void state.markUnread().catch((e: unknown) => notice({ tone: 'red', title: refusal(e, 'That did not go through.') })),
-            },
-            {
-              label: 'Copy link',
-              run: () => id && void copy(`${location.origin}${conversationLink(workspace.slug, project.key, id)}`, 'Copied', 'A link to this conversation is on the clipboard'),
-            },
-          ]}
         />
       )}
       {viewer && detail && (
